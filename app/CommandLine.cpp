@@ -33,6 +33,7 @@ const char* CommandLineHelp() {
          "  --headless            no window and no audio device; off-screen rendering still works\n"
          "  --no-render           skip rendering entirely (fastest simulation)\n"
          "  --autoplay            a built-in player drives the game through the real input path\n"
+         "  --autoplay-skill S    how well the autoplay player reads the track, 0 to 1 (default 0.8)\n"
          "  --levels N            exit after N levels have ended (won or lost)\n"
          "  --frames N            exit after N frames\n"
          "  --fixed-dt S          every frame advances exactly S seconds (default headless: 1/60)\n"
@@ -68,7 +69,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     else if (a == "--no-render") cl.noRender = true;
     else if (a == "--autoplay") cl.autoplay = true;
     else if (a == "--validate-assets") cl.validateAssets = true;
-    else if (a == "--levels") {
+    else if (a == "--autoplay-skill") {
+      float skill = 0;
+      if (!value(&v) || !ParseNumber(v, &skill) || skill < 0 || skill > 1) return fail("--autoplay-skill expects a number from 0 to 1");
+      cl.autoplaySkill = skill;
+    } else if (a == "--levels") {
       if (!value(&v) || !ParseNumber(v, &cl.levels) || cl.levels < 1) return fail("--levels expects a positive whole number");
     } else if (a == "--frames") {
       if (!value(&v) || !ParseNumber(v, &cl.frames) || cl.frames < 1) return fail("--frames expects a positive whole number");

@@ -12,6 +12,7 @@ struct CommandLine {
   bool headless = false;
   bool noRender = false;
   bool autoplay = false;
+  std::optional<float> autoplaySkill;  // 0..1; default: the autoplay player's own
   bool validateAssets = false;
   int levels = 0;                   // 0 = no limit
   long long frames = 0;             // 0 = no limit

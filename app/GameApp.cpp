@@ -1,6 +1,8 @@
 #include "GameApp.h"
 
 #include "AssetCheck.h"
+#include "AutoPlayer.h"
+#include "GameAssetChecks.h"
 
 #include "GameTypes.h"
 #include "framework/RunRecorder.h"
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -80,6 +83,7 @@ bool WriteReport(const std::string& file, uint64_t frames, double gameSeconds, d
 
 int RunAssetCheck(const WorldConfig& config) {
   World world(config);
+  RegisterGameAssetChecks();
   AssetCheckReport report = CheckAssets();
   for (const AssetProblem& p : report.problems) std::fprintf(stderr, "%s\n", p.message.c_str());
   std::fprintf(stderr, "asset check: %d files, %zu problem%s\n", report.filesChecked, report.problems.size(),
@@ -131,7 +135,17 @@ int RunGame(const CommandLine& cl, const char* argv0) {
   {
     World world(config);
     platform->Attach(world);
+    // The autoplay player plays the game, not the adverts: they close themselves when their
+    // countdown ends (settings given on the command line still win).
+    if (cl.autoplay) AdService::settings().closeMode = AdCloseMode::AtEnd;
     if (!cl.adSettings.empty()) ParseAdServiceSettings(cl.adSettings, AdService::settings(), nullptr);
+    std::optional<AutoPlayer> autoPlayer;
+    if (cl.autoplay) {
+      AutoPlayerSettings settings;
+      settings.seed = config.seed;
+      if (cl.autoplaySkill) settings.skill = *cl.autoplaySkill;
+      autoPlayer.emplace(settings);
+    }
     // The boot layout holds the long-lived services; it starts the game.
     if (!cl.layout.empty()) {
       if (!world.layouts().LoadNow(cl.layout)) return 1;
@@ -141,6 +155,7 @@ int RunGame(const CommandLine& cl, const char* argv0) {
     using Clock = std::chrono::steady_clock;
     auto frameStart = Clock::now();
     while (platform->PumpEvents(world)) {
+      if (autoPlayer) autoPlayer->Tick();
       world.Frame();
       platform->Present();
       ++frames;

@@ -15,7 +15,7 @@ std::optional<CommandLine> Parse(std::vector<std::string> args, std::string* err
 TEST(CommandLineTest, ReadsEveryFlag) {
   auto cl = Parse({"--headless", "--no-render", "--autoplay", "--levels", "5", "--frames", "30", "--fixed-dt", "0.02",
                    "--seed", "7", "--data-dir", "d", "--assets", "a", "--size", "720x1280", "--screenshot", "s.png",
-                   "--report", "r.json"});
+                   "--report", "r.json", "--autoplay-skill", "0.25"});
   ASSERT_TRUE(cl);
   EXPECT_TRUE(cl->headless && cl->noRender && cl->autoplay);
   EXPECT_EQ(cl->levels, 5);
@@ -27,13 +27,15 @@ TEST(CommandLineTest, ReadsEveryFlag) {
   EXPECT_EQ(cl->height, 1280);
   EXPECT_EQ(cl->screenshot, "s.png");
   EXPECT_EQ(cl->report, "r.json");
+  EXPECT_FLOAT_EQ(*cl->autoplaySkill, 0.25f);
 }
 
 TEST(CommandLineTest, RefusesBadValuesWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
       {"--levels", "0"},   {"--levels"},          {"--frames", "-3"},   {"--fixed-dt", "0"},
       {"--fixed-dt", "x"}, {"--size", "540"},     {"--size", "5x960"},  {"--seed", "-1"},
-      {"--report"},        {"--whatever"},        {"--frames", "12abc"}};
+      {"--report"},        {"--whatever"},        {"--frames", "12abc"}, {"--autoplay-skill", "1.5"},
+      {"--autoplay-skill", "-0.1"}, {"--autoplay-skill"}};
   for (const auto& args : bad) {
     std::string error;
     EXPECT_FALSE(Parse(args, &error)) << args[0];

@@ -1,0 +1,67 @@
+// The autoplay player's choice of where to steer the squad's head across the track.
+//
+// Design note: the items in view are grouped into rows by their distance ahead. Every row has a
+// score per lane (a head position across the track, in steps of `laneStep`): what the squad
+// gains or loses there, in damage per second of firepower (a shooter's worth plus, for the
+// squad's survival, a bonus that grows as the squad shrinks; the last shooter is priceless).
+// A backward pass over the rows finds, for every lane, the best total reachable from it, given
+// how far the head can move across between one row and the next at `steerSpeed`. The target is
+// the best lane of the nearest row that the head can still reach.
+//
+// Obstacles are judged lane by lane: the squad breaks one in time when the damage its shooters
+// send down that lane while it is in bullet range covers its hit points and those of every
+// obstacle in front of it in the same lane; otherwise the first shooter to touch it dies.
+#pragma once
+
+#include "TrackView.h"
+
+#include <functional>
+#include <vector>
+
+namespace sr {
+
+struct PlannerSettings {
+  float steerSpeed = 12.0f;   // world units per second the head can move across
+  float laneStep = 0.25f;     // world units between the lanes considered
+  float rowSpan = 1.0f;       // items less than this apart along the track form one row
+  float hazardMargin = 0.55f; // world units kept clear either side of the head past obstacles
+  float gateMargin = 0.4f;    // world units inside a gate's edges for the whole file to pass
+  float breakTrust = 0.7f;    // share of the predicted damage counted on to break an obstacle
+  float discount = 0.97f;     // per row: later rows matter a little less
+  float moveCost = 0.02f;     // per world unit of lateral movement
+};
+
+// Items the player reads wrongly: a good gate taken for a bad one and back, a pickup or coin
+// overlooked, an obstacle taken for harmless.
+using Misread = std::function<bool(const SeenItem&)>;
+
+class LanePlanner {
+ public:
+  explicit LanePlanner(PlannerSettings settings = {}) : settings_(settings) {}
+
+  // The head's target position across the track for this view (within ±squad.xLimit).
+  float Plan(const SquadView& squad, const std::vector<SeenItem>& items, const Misread& misread = {});
+
+  // What one item is worth to the squad if the head passes through it (negative: a loss); for
+  // an obstacle, whether it breaks in time is decided per lane by Plan, this is the cost of not.
+  static float GateValue(const SquadView& squad, TypeGate gate);
+  static float ShooterValue(const SquadView& squad, int32_t level);  // one more shooter
+  static float LossCost(const SquadView& squad);                     // the head shooter dying
+  // Damage the squad sends down its lane before it reaches an item `ahead` units away that
+  // closes in at `closingSpeed` (world units per second) on top of the squad's own speed.
+  static float DamageBefore(const SquadView& squad, float ahead, float closingSpeed);
+
+  const PlannerSettings& settings() const { return settings_; }
+
+ private:
+  struct Row {
+    float ahead = 0;
+    std::vector<size_t> items;
+  };
+  float ItemScore(const SquadView& squad, const SeenItem& item, float x, bool breaks) const;
+  bool Overlaps(const SeenItem& item, float x) const;
+
+  PlannerSettings settings_;
+};
+
+}  // namespace sr
