@@ -5,6 +5,7 @@
 #include "platform/Time.h"
 #include "platform/World.h"
 #include "run/Gameplay.h"
+#include "run/PlayerController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +120,7 @@ void AutoPlayer::Play(Gameplay& gameplay) {
     if (now - it->second.firstSeen >= settings_.reactionSeconds) noticed.push_back(item);
   }
   targetX_ = planner_.Plan(squad, noticed, [this](const SeenItem& item) { return Misread(item); });
-  float maxStep = settings_.planner.steerSpeed * Time::deltaTime();
+  float maxStep = settings_.steerSpeed * Time::deltaTime();
   Steer(std::clamp((targetX_ - squad.x) * kSteerGain, -maxStep, maxStep));
 }
 

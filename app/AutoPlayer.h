@@ -33,7 +33,8 @@ struct AutoPlayerSettings {
   float lookAhead = 45.0f;       // world units of track it reads in front of the squad
   float reactionSeconds = 0.3f;  // an item is acted on only after it has been in view this long
   float startDelaySeconds = 0.6f;  // pause on a fresh level before the first drag
-  PlannerSettings planner;
+  float steerSpeed = 14.0f;      // world units per second the finger moves the head at most
+  PlannerSettings planner;       // plans with a slower head than the finger's best (margin)
 };
 
 class AutoPlayer {

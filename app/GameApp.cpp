@@ -81,6 +81,29 @@ bool WriteReport(const std::string& file, uint64_t frames, double gameSeconds, d
   return true;
 }
 
+// A phone stops the game while a full-screen advert covers it (the advert takes the screen and
+// the app is paused). The desktop and headless hosts draw the advert themselves, so they hold the
+// game's clock instead: a run does not go on, and cannot be lost, under an advert nobody can see
+// past. The advert's countdown runs on real time and goes on.
+class AdvertPause {
+ public:
+  void Update() {
+    bool covered = AdService::overlay().kind != AdOverlayKind::None;
+    if (covered && !paused_) {
+      savedScale_ = Time::timeScale();
+      Time::SetTimeScale(0);
+      paused_ = true;
+    } else if (!covered && paused_) {
+      Time::SetTimeScale(savedScale_);
+      paused_ = false;
+    }
+  }
+
+ private:
+  bool paused_ = false;
+  float savedScale_ = 1;
+};
+
 int RunAssetCheck(const WorldConfig& config) {
   World world(config);
   RegisterGameAssetChecks();
@@ -154,7 +177,9 @@ int RunGame(const CommandLine& cl, const char* argv0) {
     }
     using Clock = std::chrono::steady_clock;
     auto frameStart = Clock::now();
+    AdvertPause advertPause;
     while (platform->PumpEvents(world)) {
+      advertPause.Update();
       if (autoPlayer) autoPlayer->Tick();
       world.Frame();
       platform->Present();

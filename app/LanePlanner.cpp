@@ -14,6 +14,7 @@ constexpr float kCoinValue = 0.3f;
 constexpr float kBrokenBonus = 0.5f;      // shooting an obstacle down clears the lane
 constexpr float kDropTrust = 0.6f;        // share of a dropped pickup's worth (it may be missed)
 constexpr float kReached = -0.3f;         // items whose near edge is further behind are passed
+constexpr float kBulletHalfWidth = 0.15f; // a bullet hits what its centre line runs into
 
 float SquadDps(const SquadView& s) { return s.DamagePerSecond(); }
 
@@ -73,21 +74,32 @@ bool LanePlanner::Overlaps(const SeenItem& item, float x) const {
   switch (item.kind) {
     case SeenKind::Gate:
       return x >= item.left + settings_.gateMargin && x <= item.right - settings_.gateMargin;
-    case SeenKind::Hazard: {
-      float half = kHeadHalfWidth + settings_.hazardMargin;
-      return x + half > item.left && x - half < item.right;
-    }
+    case SeenKind::Hazard: return Touches(item, x, settings_.hazardMargin);
     case SeenKind::Pickup:
-    case SeenKind::Coin:
-      return x + kHeadHalfWidth > item.left && x - kHeadHalfWidth < item.right;
+    case SeenKind::Coin: return Touches(item, x, 0);
   }
   return false;
 }
 
-float LanePlanner::ItemScore(const SquadView& squad, const SeenItem& item, float x, bool breaks) const {
+bool LanePlanner::Touches(const SeenItem& item, float x, float margin) {
+  float half = kHeadHalfWidth + margin;
+  return x + half > item.left && x - half < item.right;
+}
+
+bool LanePlanner::InLineOfFire(const SeenItem& item, float x) {
+  return x > item.fireLeft + kBulletHalfWidth && x < item.fireRight - kBulletHalfWidth;
+}
+
+float LanePlanner::ItemScore(const SquadView& squad, const SeenItem& item, float x, bool breaks, bool flipped) const {
+  if (item.kind == SeenKind::Gate) {
+    // A gain counts when the whole file passes through; a loss as soon as the file may brush it.
+    float value = GateValue(squad, item.gate) * (flipped ? -1.0f : 1.0f);
+    bool counts = value > 0 ? Overlaps(item, x) : Touches(item, x, settings_.gateMargin);
+    return counts ? value : 0.0f;
+  }
   if (!Overlaps(item, x)) return 0;
   switch (item.kind) {
-    case SeenKind::Gate: return GateValue(squad, item.gate);
+    case SeenKind::Gate: return 0;
     case SeenKind::Pickup: return ShooterValue(squad, item.level);
     case SeenKind::Coin: return kCoinValue;
     case SeenKind::Hazard:
@@ -117,13 +129,14 @@ float LanePlanner::Plan(const SquadView& squad, const std::vector<SeenItem>& see
   }
   if (items.empty() || squad.speed <= 0) return x0;
 
-  // Obstacles lane by lane: does the squad shoot this one down before it gets there?
+  // Obstacles lane by lane: does the squad shoot this one down before it gets there? Only those
+  // straight ahead of the head take its bullets, and the nearer ones take them first.
   std::vector<std::vector<bool>> breaks(items.size(), std::vector<bool>(static_cast<size_t>(lanes), false));
   for (int lane = 0; lane < lanes; ++lane) {
     double hpInFront = 0;
     for (size_t k = 0; k < items.size(); ++k) {
       const SeenItem& item = items[k];
-      if (item.kind != SeenKind::Hazard || !Overlaps(item, laneX(lane))) continue;
+      if (item.kind != SeenKind::Hazard || !InLineOfFire(item, laneX(lane))) continue;
       hpInFront += item.hp == kUnbreakable ? std::numeric_limits<double>::infinity() : std::max(0, item.hp);
       double damage = settings_.breakTrust * DamageBefore(squad, item.ahead, item.closingSpeed);
       breaks[k][static_cast<size_t>(lane)] = damage >= hpInFront;
@@ -141,40 +154,73 @@ float LanePlanner::Plan(const SquadView& squad, const std::vector<SeenItem>& see
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t k : rows[r].items)
       for (int lane = 0; lane < lanes; ++lane) {
-        float s = ItemScore(squad, items[k], laneX(lane), breaks[k][static_cast<size_t>(lane)]);
-        score[r][static_cast<size_t>(lane)] += flipped[k] ? -s : s;
+        score[r][static_cast<size_t>(lane)] +=
+            ItemScore(squad, items[k], laneX(lane), breaks[k][static_cast<size_t>(lane)], flipped[k]);
       }
 
   // Backward pass: best total from each lane of each row, moving at most `reach` across between rows.
   auto reachBetween = [&](float fromAhead, float toAhead) {
     return settings_.steerSpeed * (toAhead - fromAhead) / squad.speed + 1e-3f;
   };
-  std::vector<float> next(static_cast<size_t>(lanes), 0.0f), best(static_cast<size_t>(lanes), 0.0f);
+  std::vector<std::vector<float>> value(rows.size(), std::vector<float>(static_cast<size_t>(lanes), 0.0f));
   for (size_t r = rows.size(); r-- > 0;) {
-    float reach = r + 1 < rows.size() ? reachBetween(rows[r].ahead, rows[r + 1].ahead) : 0.0f;
+    const bool last = r + 1 == rows.size();
+    const float reach = last ? 0.0f : reachBetween(rows[r].ahead, rows[r + 1].ahead);
     for (int lane = 0; lane < lanes; ++lane) {
-      float x = laneX(lane), carry = r + 1 < rows.size() ? std::numeric_limits<float>::lowest() : 0.0f;
-      for (int to = 0; to < lanes && r + 1 < rows.size(); ++to) {
-        float dx = std::abs(laneX(to) - x);
-        if (dx <= reach) carry = std::max(carry, next[static_cast<size_t>(to)] - settings_.moveCost * dx);
+      float carry = last ? 0.0f : std::numeric_limits<float>::lowest();
+      for (int to = 0; to < lanes && !last; ++to) {
+        float dx = std::abs(laneX(to) - laneX(lane));
+        if (dx <= reach) carry = std::max(carry, value[r + 1][static_cast<size_t>(to)] - settings_.moveCost * dx);
       }
-      best[static_cast<size_t>(lane)] = score[r][static_cast<size_t>(lane)] + settings_.discount * carry;
+      value[r][static_cast<size_t>(lane)] = score[r][static_cast<size_t>(lane)] + settings_.discount * carry;
     }
-    std::swap(next, best);
   }
 
-  // The best lane of the nearest row that the head still reaches; ties go to the nearest lane.
-  float reach = reachBetween(0, rows.front().ahead);
-  float target = x0, bestTotal = std::numeric_limits<float>::lowest();
-  for (int lane = 0; lane < lanes; ++lane) {
-    float dx = std::abs(laneX(lane) - x0);
-    if (dx > reach && dx > step) continue;
-    float total = next[static_cast<size_t>(lane)] - settings_.moveCost * dx;
-    if (total > bestTotal + 1e-4f || (std::abs(total - bestTotal) <= 1e-4f && dx < std::abs(target - x0))) {
-      bestTotal = total;
-      target = laneX(lane);
+  // Forward along the best path.
+  std::vector<int> path;
+  float x = x0;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const float reach = reachBetween(r == 0 ? 0.0f : rows[r - 1].ahead, rows[r].ahead);
+    int chosen = -1;
+    float bestTotal = std::numeric_limits<float>::lowest();
+    for (int lane = 0; lane < lanes; ++lane) {
+      float dx = std::abs(laneX(lane) - x);
+      if (dx > reach && dx > step) continue;
+      float total = value[r][static_cast<size_t>(lane)] - settings_.moveCost * dx;
+      bool nearer = chosen >= 0 && dx < std::abs(laneX(chosen) - x);
+      if (total > bestTotal + 1e-4f || (total > bestTotal - 1e-4f && nearer)) {
+        bestTotal = total;
+        chosen = lane;
+      }
+    }
+    if (chosen < 0) break;
+    path.push_back(chosen);
+    x = laneX(chosen);
+  }
+  if (path.empty()) return x0;
+
+  // The head makes for the first row on the path where its lane matters (an item is met there,
+  // or an obstacle stands in the row): aiming only for the nearest row would leave it where a
+  // later goal is barely still in reach. Rows on the way whose items lie across the sweep from
+  // here to there come first, so the head never brushes past what it chose to avoid.
+  size_t goal = path.size() - 1;
+  for (size_t r = 0; r < path.size(); ++r) {
+    bool hazardRow = false;
+    for (size_t k : rows[r].items) hazardRow = hazardRow || items[k].kind == SeenKind::Hazard;
+    if (hazardRow || std::abs(score[r][static_cast<size_t>(path[r])]) > 1e-4f) {
+      goal = r;
+      break;
     }
   }
+  const float goalX = laneX(path[goal]);
+  for (size_t r = 0; r < goal; ++r) {
+    for (int lane = 0; lane < lanes; ++lane) {
+      float lx = laneX(lane);
+      bool swept = lx >= std::min(x0, goalX) - step && lx <= std::max(x0, goalX) + step;
+      if (swept && std::abs(score[r][static_cast<size_t>(lane)]) > 1e-4f) return laneX(path[r]);
+    }
+  }
+  float target = goalX;
   return target;
 }
 

@@ -8,9 +8,11 @@
 // how far the head can move across between one row and the next at `steerSpeed`. The target is
 // the best lane of the nearest row that the head can still reach.
 //
-// Obstacles are judged lane by lane: the squad breaks one in time when the damage its shooters
-// send down that lane while it is in bullet range covers its hit points and those of every
-// obstacle in front of it in the same lane; otherwise the first shooter to touch it dies.
+// Obstacles are judged lane by lane: the squad breaks one in time when the head's bullets run
+// into it and the damage its shooters send down that lane while it is in bullet range covers its
+// hit points and those of every obstacle in front of it in the same line of fire; otherwise the
+// first shooter to touch it dies. Between rows the head makes for the first row on the best path
+// where its lane matters (an item met, an obstacle passed).
 #pragma once
 
 #include "TrackView.h"
@@ -21,11 +23,11 @@
 namespace sr {
 
 struct PlannerSettings {
-  float steerSpeed = 12.0f;   // world units per second the head can move across
+  float steerSpeed = 9.0f;    // world units per second the head can move across
   float laneStep = 0.25f;     // world units between the lanes considered
   float rowSpan = 1.0f;       // items less than this apart along the track form one row
   float hazardMargin = 0.55f; // world units kept clear either side of the head past obstacles
-  float gateMargin = 0.4f;    // world units inside a gate's edges for the whole file to pass
+  float gateMargin = 0.4f;    // world units: inside a good gate's edges, clear of a bad one's
   float breakTrust = 0.7f;    // share of the predicted damage counted on to break an obstacle
   float discount = 0.97f;     // per row: later rows matter a little less
   float moveCost = 0.02f;     // per world unit of lateral movement
@@ -58,8 +60,13 @@ class LanePlanner {
     float ahead = 0;
     std::vector<size_t> items;
   };
-  float ItemScore(const SquadView& squad, const SeenItem& item, float x, bool breaks) const;
+  float ItemScore(const SquadView& squad, const SeenItem& item, float x, bool breaks, bool flipped) const;
+  // The head at x passes through a gate, collects a pickup or coin, or runs into an obstacle.
   bool Overlaps(const SeenItem& item, float x) const;
+  // The head's trigger, widened by `margin` either side, touches the item.
+  static bool Touches(const SeenItem& item, float x, float margin);
+  // The head's bullets run into the item from across-track position x.
+  static bool InLineOfFire(const SeenItem& item, float x);
 
   PlannerSettings settings_;
 };

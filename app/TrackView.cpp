@@ -26,6 +26,9 @@ namespace {
 // An object further from where it was projected than this is projected again (rolling rocks,
 // sliding gates move; almost everything else stands still).
 constexpr float kReprojectDistance = 0.5f;
+// Coins and pickups whose bottom is higher above the track than this pass over the squad's
+// heads (a coin held on top of an obstacle): out of reach.
+constexpr float kReachHeight = 1.8f;
 
 uint64_t IdOf(const Object& o) {
   ObjectHandle h = o.handle();
@@ -100,6 +103,9 @@ void TrackView::Read(float lookAhead, float behind) {
     return;
   }
   if (IdOf(*level) != level_) Rebuild(*gameplay, *track);
+  SplineSample under = track->Evaluate(squad_.distance);
+  headTrackPoint_ = under.position;
+  headRight_ = glm::normalize(glm::cross(kVecUp, under.tangent));
 
   for (Watched& w : watched_) {
     SeenItem item;
@@ -173,9 +179,11 @@ bool TrackView::See(Watched& w, const SplineComputer& track, SeenItem& out) {
   // The collider's corners in track terms: along (from the projection point) and across.
   float nearAlong = std::numeric_limits<float>::max(), farAlong = std::numeric_limits<float>::lowest();
   float left = std::numeric_limits<float>::max(), rightmost = std::numeric_limits<float>::lowest();
+  float bottom = std::numeric_limits<float>::max();
   auto add = [&](const Vec3& corner) {
     Vec3 d = corner - at.position;
     float along = glm::dot(d, at.tangent), across = glm::dot(d, right);
+    bottom = std::min(bottom, d.y);
     nearAlong = std::min(nearAlong, along);
     farAlong = std::max(farAlong, along);
     left = std::min(left, across);
@@ -191,6 +199,7 @@ bool TrackView::See(Watched& w, const SplineComputer& track, SeenItem& out) {
                           i & 4 ? b.extents.z : -b.extents.z));
   }
   const GameObject& go = *collider->gameObject();
+  if ((w.kind == SeenKind::Coin || w.kind == SeenKind::Pickup) && bottom > kReachHeight) return false;
   out = SeenItem{};
   out.kind = w.kind;
   out.id = IdOf(go);
@@ -198,6 +207,7 @@ bool TrackView::See(Watched& w, const SplineComputer& track, SeenItem& out) {
   out.behind = w.distance + farAlong - squad_.distance;
   out.left = left;
   out.right = rightmost;
+  LineOfFire(*collider, out);
   switch (w.kind) {
     case SeenKind::Gate: {
       const GateController* gate = go.GetComponent<GateController>();
@@ -217,6 +227,17 @@ bool TrackView::See(Watched& w, const SplineComputer& track, SeenItem& out) {
       break;
   }
   return true;
+}
+
+void TrackView::LineOfFire(const Collider& collider, SeenItem& item) const {
+  item.fireLeft = item.left;
+  item.fireRight = item.right;
+  // The head at position x across the track stands at world x = track.x + right.x * x now.
+  if (!std::isfinite(headRight_.x) || std::abs(headRight_.x) < 0.2f) return;
+  Bounds b = collider.bounds();
+  float a = (b.min().x - headTrackPoint_.x) / headRight_.x, c = (b.max().x - headTrackPoint_.x) / headRight_.x;
+  item.fireLeft = std::min(a, c);
+  item.fireRight = std::max(a, c);
 }
 
 }  // namespace sr

@@ -32,6 +32,10 @@ struct SeenItem {
   float ahead = 0;          // world units along the track from the head to the item's near edge
   float behind = 0;         // ... and to its far edge
   float left = 0, right = 0;  // extent across the track, world units (right of the track positive)
+  // The head positions across the track (as `left`/`right`) from which bullets, which fly along
+  // world +z whatever the track does, run into the item. On a straight track along z these are
+  // left and right; on a bend they are shifted.
+  float fireLeft = 0, fireRight = 0;
   TypeGate gate = TypeGate::Lvx2;  // Gate: its kind
   int32_t level = -1;       // Pickup: its level; Hazard: the level of the pickup it holds (-1: none)
   int32_t hp = 0;           // Hazard: hit points left, kUnbreakable when nothing can break it
@@ -83,8 +87,10 @@ class TrackView {
   void Rebuild(Gameplay& gameplay, const SplineComputer& track);
   bool ReadSquad(Gameplay& gameplay);
   bool See(Watched& w, const SplineComputer& track, SeenItem& out);
+  void LineOfFire(const Collider& collider, SeenItem& item) const;
 
   uint64_t level_ = 0;  // handle of the level the list was built for
+  Vec3 headTrackPoint_{0}, headRight_{1, 0, 0};  // the track under the head and its right
   std::vector<Watched> watched_;
   SquadView squad_;
   std::vector<SeenItem> items_;
