@@ -94,7 +94,7 @@ float LanePlanner::ItemScore(const SquadView& squad, const SeenItem& item, float
   if (item.kind == SeenKind::Gate) {
     // A gain counts when the whole file passes through; a loss as soon as the file may brush it.
     float value = GateValue(squad, item.gate) * (flipped ? -1.0f : 1.0f);
-    bool counts = value > 0 ? Overlaps(item, x) : Touches(item, x, settings_.gateMargin);
+    bool counts = value > 0 ? Overlaps(item, x) : Touches(item, x, settings_.badGateMargin);
     return counts ? value : 0.0f;
   }
   if (!Overlaps(item, x)) return 0;

@@ -27,7 +27,8 @@ struct PlannerSettings {
   float laneStep = 0.25f;     // world units between the lanes considered
   float rowSpan = 1.0f;       // items less than this apart along the track form one row
   float hazardMargin = 0.55f; // world units kept clear either side of the head past obstacles
-  float gateMargin = 0.4f;    // world units: inside a good gate's edges, clear of a bad one's
+  float gateMargin = 1.0f;    // world units inside a good gate's edges the head aims for
+  float badGateMargin = 0.4f; // world units kept clear of a bad gate's edges
   float breakTrust = 0.7f;    // share of the predicted damage counted on to break an obstacle
   float discount = 0.97f;     // per row: later rows matter a little less
   float moveCost = 0.02f;     // per world unit of lateral movement
