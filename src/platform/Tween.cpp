@@ -16,7 +16,7 @@ namespace sr {
 
 using tween_detail::Channel;
 using tween_detail::Shape;
-using tween_detail::TweenSpec;
+using tween_detail::TweenDesc;
 
 // Hot state of a tween, read at every step.
 struct TweenManager::Slot {
@@ -189,7 +189,7 @@ void TweenManager::Clear() {
   live_ = 0;
 }
 
-Tween TweenManager::Create(TweenSpec spec) {
+Tween TweenManager::Create(TweenDesc desc) {
   uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
@@ -203,32 +203,32 @@ Tween TweenManager::Create(TweenSpec spec) {
   s = Slot{};
   s.serial = NextSerial();
   s.bornFrame = CurrentFrame();
-  s.channel = spec.channel;
-  s.shape = spec.shape;
-  s.dim = spec.dim;
-  s.axis = spec.axis;
-  s.rotateMode = static_cast<RotateMode>(spec.rotateMode);
+  s.channel = desc.channel;
+  s.shape = desc.shape;
+  s.dim = desc.dim;
+  s.axis = desc.axis;
+  s.rotateMode = static_cast<RotateMode>(desc.rotateMode);
   s.easeParameter = DefaultEaseParameter(s.ease);
   s.alive = true;
-  s.ignoreTimeScale = spec.ignoreTimeScale;
-  s.hasFrom = spec.hasFrom;
-  s.duration = std::max(0.0f, spec.duration);
+  s.ignoreTimeScale = desc.ignoreTimeScale;
+  s.hasFrom = desc.hasFrom;
+  s.duration = std::max(0.0f, desc.duration);
   s.inverseDuration = s.duration > 0 ? 1 / s.duration : 0;
-  s.vibrato = std::max(0, spec.vibrato);
-  s.elasticity = mathf::Clamp01(spec.elasticity);
-  s.randomness = spec.randomness;
-  s.snapping = spec.snapping;
-  s.fadeOut = spec.fadeOut;
-  s.field = spec.field;
-  s.end = spec.end;
-  AssignTarget(s, spec.target);
+  s.vibrato = std::max(0, desc.vibrato);
+  s.elasticity = mathf::Clamp01(desc.elasticity);
+  s.randomness = desc.randomness;
+  s.snapping = desc.snapping;
+  s.fadeOut = desc.fadeOut;
+  s.field = desc.field;
+  s.end = desc.end;
+  AssignTarget(s, desc.target);
   Extra& e = *extras_[index];
-  e.member = spec.member;
-  e.from = spec.from;
-  e.get = std::move(spec.get);
-  e.set = std::move(spec.set);
-  e.onComplete = std::move(spec.onComplete);
-  e.what = spec.what;
+  e.member = desc.member;
+  e.from = desc.from;
+  e.get = std::move(desc.get);
+  e.set = std::move(desc.set);
+  e.onComplete = std::move(desc.onComplete);
+  e.what = desc.what;
   order_.push_back(index);
   ++live_;
   return Tween(index, s.serial);
@@ -664,10 +664,10 @@ void Tween::Kill(bool complete) const {
 
 // ---- Facade --------------------------------------------------------------------------------------------
 
-Tween Tweens::Start(TweenSpec spec) {
+Tween Tweens::Start(TweenDesc desc) {
   TweenManager* m = Manager();
   if (!m) return {};
-  return m->Create(std::move(spec));
+  return m->Create(std::move(desc));
 }
 
 Tween Tweens::MissingTarget(const char* what) {
@@ -677,27 +677,27 @@ Tween Tweens::MissingTarget(const char* what) {
 
 namespace {
 
-TweenSpec TransformSpec(Transform* t, Channel channel, uint8_t axis, Vec4 end, float duration, const char* what) {
-  TweenSpec spec;
-  spec.channel = channel;
-  spec.dim = axis == tween_detail::kAllAxes ? 3 : 1;
-  spec.axis = axis;
-  spec.target = t;
-  spec.end = end;
-  spec.duration = duration;
-  spec.what = what;
-  return spec;
+TweenDesc TransformDesc(Transform* t, Channel channel, uint8_t axis, Vec4 end, float duration, const char* what) {
+  TweenDesc desc;
+  desc.channel = channel;
+  desc.dim = axis == tween_detail::kAllAxes ? 3 : 1;
+  desc.axis = axis;
+  desc.target = t;
+  desc.end = end;
+  desc.duration = duration;
+  desc.what = what;
+  return desc;
 }
 
-TweenSpec ShakeSpec(Transform* t, Channel channel, float duration, Vec3 strength, int vibrato, float randomness,
+TweenDesc ShakeDesc(Transform* t, Channel channel, float duration, Vec3 strength, int vibrato, float randomness,
                     bool snapping, bool fadeOut, const char* what) {
-  TweenSpec spec = TransformSpec(t, channel, tween_detail::kAllAxes, Pack3(strength), duration, what);
-  spec.shape = Shape::Shake;
-  spec.vibrato = vibrato;
-  spec.randomness = randomness;
-  spec.snapping = snapping;
-  spec.fadeOut = fadeOut;
-  return spec;
+  TweenDesc desc = TransformDesc(t, channel, tween_detail::kAllAxes, Pack3(strength), duration, what);
+  desc.shape = Shape::Shake;
+  desc.vibrato = vibrato;
+  desc.randomness = randomness;
+  desc.snapping = snapping;
+  desc.fadeOut = fadeOut;
+  return desc;
 }
 
 }  // namespace
@@ -705,7 +705,7 @@ TweenSpec ShakeSpec(Transform* t, Channel channel, float duration, Vec3 strength
 #define SR_TRANSFORM_TWEEN(Name, channel, axis, pack)                                        \
   Tween Tweens::Name(Transform* t, decltype(pack) to, float duration) {                      \
     if (!t) return MissingTarget(#Name);                                                     \
-    return Start(TransformSpec(t, Channel::channel, axis, PackValue(to), duration, #Name));  \
+    return Start(TransformDesc(t, Channel::channel, axis, PackValue(to), duration, #Name));  \
   }
 
 namespace {
@@ -728,40 +728,40 @@ Tween Tweens::Scale(Transform* t, float to, float duration) { return Scale(t, Ve
 
 Tween Tweens::Rotate(Transform* t, Vec3 to, float duration, RotateMode mode) {
   if (!t) return MissingTarget("Rotate");
-  TweenSpec spec = TransformSpec(t, Channel::Rotation, tween_detail::kAllAxes, Pack3(to), duration, "Rotate");
-  spec.rotateMode = static_cast<uint8_t>(mode);
-  return Start(std::move(spec));
+  TweenDesc desc = TransformDesc(t, Channel::Rotation, tween_detail::kAllAxes, Pack3(to), duration, "Rotate");
+  desc.rotateMode = static_cast<uint8_t>(mode);
+  return Start(std::move(desc));
 }
 
 Tween Tweens::LocalRotate(Transform* t, Vec3 to, float duration, RotateMode mode) {
   if (!t) return MissingTarget("LocalRotate");
-  TweenSpec spec = TransformSpec(t, Channel::LocalRotation, tween_detail::kAllAxes, Pack3(to), duration, "LocalRotate");
-  spec.rotateMode = static_cast<uint8_t>(mode);
-  return Start(std::move(spec));
+  TweenDesc desc = TransformDesc(t, Channel::LocalRotation, tween_detail::kAllAxes, Pack3(to), duration, "LocalRotate");
+  desc.rotateMode = static_cast<uint8_t>(mode);
+  return Start(std::move(desc));
 }
 
 Tween Tweens::PunchPosition(Transform* t, Vec3 punch, float duration, int vibrato, float elasticity) {
   if (!t) return MissingTarget("PunchPosition");
-  TweenSpec spec = TransformSpec(t, Channel::LocalPosition, tween_detail::kAllAxes, Pack3(punch), duration, "PunchPosition");
-  spec.shape = Shape::Punch;
-  spec.vibrato = vibrato;
-  spec.elasticity = elasticity;
-  return Start(std::move(spec));
+  TweenDesc desc = TransformDesc(t, Channel::LocalPosition, tween_detail::kAllAxes, Pack3(punch), duration, "PunchPosition");
+  desc.shape = Shape::Punch;
+  desc.vibrato = vibrato;
+  desc.elasticity = elasticity;
+  return Start(std::move(desc));
 }
 
 Tween Tweens::PunchScale(Transform* t, Vec3 punch, float duration, int vibrato, float elasticity) {
   if (!t) return MissingTarget("PunchScale");
-  TweenSpec spec = TransformSpec(t, Channel::LocalScale, tween_detail::kAllAxes, Pack3(punch), duration, "PunchScale");
-  spec.shape = Shape::Punch;
-  spec.vibrato = vibrato;
-  spec.elasticity = elasticity;
-  return Start(std::move(spec));
+  TweenDesc desc = TransformDesc(t, Channel::LocalScale, tween_detail::kAllAxes, Pack3(punch), duration, "PunchScale");
+  desc.shape = Shape::Punch;
+  desc.vibrato = vibrato;
+  desc.elasticity = elasticity;
+  return Start(std::move(desc));
 }
 
 Tween Tweens::ShakePosition(Transform* t, float duration, Vec3 strength, int vibrato, float randomness, bool snapping,
                             bool fadeOut) {
   if (!t) return MissingTarget("ShakePosition");
-  return Start(ShakeSpec(t, Channel::LocalPosition, duration, strength, vibrato, randomness, snapping, fadeOut,
+  return Start(ShakeDesc(t, Channel::LocalPosition, duration, strength, vibrato, randomness, snapping, fadeOut,
                          "ShakePosition"));
 }
 
@@ -773,7 +773,7 @@ Tween Tweens::ShakePosition(Transform* t, float duration, float strength, int vi
 Tween Tweens::ShakeScale(Transform* t, float duration, Vec3 strength, int vibrato, float randomness, bool snapping,
                          bool fadeOut) {
   if (!t) return MissingTarget("ShakeScale");
-  return Start(ShakeSpec(t, Channel::LocalScale, duration, strength, vibrato, randomness, snapping, fadeOut,
+  return Start(ShakeDesc(t, Channel::LocalScale, duration, strength, vibrato, randomness, snapping, fadeOut,
                          "ShakeScale"));
 }
 
@@ -793,26 +793,26 @@ Tween Tweens::Fade(Object* target, Color* field, float alpha, float duration) {
 }
 
 Tween Tweens::Value(float from, float to, float duration, std::function<void(float)> onValue, Object* target) {
-  TweenSpec spec;
-  spec.channel = Channel::Function;
-  spec.dim = 1;
-  spec.target = target;
-  spec.hasFrom = true;
-  spec.from = {from, 0, 0, 0};
-  spec.end = {to, 0, 0, 0};
-  spec.duration = duration;
-  if (onValue) spec.set = [f = std::move(onValue)](const Vec4& v) { f(v.x); };
-  spec.what = "Value";
-  return Start(std::move(spec));
+  TweenDesc desc;
+  desc.channel = Channel::Function;
+  desc.dim = 1;
+  desc.target = target;
+  desc.hasFrom = true;
+  desc.from = {from, 0, 0, 0};
+  desc.end = {to, 0, 0, 0};
+  desc.duration = duration;
+  if (onValue) desc.set = [f = std::move(onValue)](const Vec4& v) { f(v.x); };
+  desc.what = "Value";
+  return Start(std::move(desc));
 }
 
 Tween Tweens::DelayedCall(float seconds, std::function<void()> callback, bool ignoreTimeScale) {
-  TweenSpec spec;
-  spec.duration = seconds;
-  spec.ignoreTimeScale = ignoreTimeScale;
-  spec.onComplete = std::move(callback);
-  spec.what = "DelayedCall";
-  return Start(std::move(spec));
+  TweenDesc desc;
+  desc.duration = seconds;
+  desc.ignoreTimeScale = ignoreTimeScale;
+  desc.onComplete = std::move(callback);
+  desc.what = "DelayedCall";
+  return Start(std::move(desc));
 }
 
 int Tweens::Kill(Object* target, bool complete) {

@@ -170,7 +170,7 @@ class Tweens {
   static int ActiveCount();                 // active tweens of the current world
 
  private:
-  static Tween Start(tween_detail::TweenSpec spec);
+  static Tween Start(tween_detail::TweenDesc desc);
   static Tween MissingTarget(const char* what);
 };
 
@@ -193,7 +193,7 @@ class TweenManager {
   // Drops every tween without calling back (shutdown).
   void Clear();
 
-  Tween Create(tween_detail::TweenSpec spec);
+  Tween Create(tween_detail::TweenDesc desc);
   int Kill(Object* target, bool complete);  // null target: all
   bool IsTweening(Object* target) const;
   int activeCount() const;
@@ -233,15 +233,15 @@ class TweenManager {
 template <tween_detail::Tweenable V>
 Tween Tweens::To(Object* target, V* field, std::type_identity_t<V> to, float duration) {
   if (!field) return MissingTarget("To (field)");
-  tween_detail::TweenSpec spec;
-  spec.channel = tween_detail::Channel::Field;
-  spec.dim = tween_detail::Packing<V>::kDim;
-  spec.target = target;
-  spec.field = field;
-  spec.end = tween_detail::Packing<V>::Pack(to);
-  spec.duration = duration;
-  spec.what = "To (field)";
-  return Start(std::move(spec));
+  tween_detail::TweenDesc desc;
+  desc.channel = tween_detail::Channel::Field;
+  desc.dim = tween_detail::Packing<V>::kDim;
+  desc.target = target;
+  desc.field = field;
+  desc.end = tween_detail::Packing<V>::Pack(to);
+  desc.duration = duration;
+  desc.what = "To (field)";
+  return Start(std::move(desc));
 }
 
 template <class T, class B, class G, class S>
@@ -251,15 +251,15 @@ Tween Tweens::To(T* target, G (B::*getter)() const, void (B::*setter)(S), std::r
                 "the target of a property tween is an engine object with those accessors");
   static_assert(tween_detail::Tweenable<V>, "tweened properties are float, Vec2, Vec3 or Color");
   if (!target || !getter || !setter) return MissingTarget("To (property)");
-  tween_detail::TweenSpec spec;
-  spec.channel = tween_detail::Channel::Member;
-  spec.dim = tween_detail::Packing<V>::kDim;
-  spec.target = target;
-  spec.member = tween_detail::MemberTrampolines<B, G, S>::template Make<false>(getter, setter);
-  spec.end = tween_detail::Packing<V>::Pack(to);
-  spec.duration = duration;
-  spec.what = "To (property)";
-  return Start(std::move(spec));
+  tween_detail::TweenDesc desc;
+  desc.channel = tween_detail::Channel::Member;
+  desc.dim = tween_detail::Packing<V>::kDim;
+  desc.target = target;
+  desc.member = tween_detail::MemberTrampolines<B, G, S>::template Make<false>(getter, setter);
+  desc.end = tween_detail::Packing<V>::Pack(to);
+  desc.duration = duration;
+  desc.what = "To (property)";
+  return Start(std::move(desc));
 }
 
 template <class T, class B, class G, class S>
@@ -268,15 +268,15 @@ Tween Tweens::Fade(T* target, G (B::*getter)() const, void (B::*setter)(S), floa
                 "the target of a property tween is an engine object with those accessors");
   static_assert(std::is_same_v<std::remove_cvref_t<S>, Color>, "Fade works on colour properties");
   if (!target || !getter || !setter) return MissingTarget("Fade (property)");
-  tween_detail::TweenSpec spec;
-  spec.channel = tween_detail::Channel::Member;
-  spec.dim = 1;
-  spec.target = target;
-  spec.member = tween_detail::MemberTrampolines<B, G, S>::template Make<true>(getter, setter);
-  spec.end = {alpha, 0, 0, 0};
-  spec.duration = duration;
-  spec.what = "Fade (property)";
-  return Start(std::move(spec));
+  tween_detail::TweenDesc desc;
+  desc.channel = tween_detail::Channel::Member;
+  desc.dim = 1;
+  desc.target = target;
+  desc.member = tween_detail::MemberTrampolines<B, G, S>::template Make<true>(getter, setter);
+  desc.end = {alpha, 0, 0, 0};
+  desc.duration = duration;
+  desc.what = "Fade (property)";
+  return Start(std::move(desc));
 }
 
 template <tween_detail::Tweenable V>
@@ -284,16 +284,16 @@ Tween Tweens::To(std::type_identity_t<std::function<V()>> getter, std::type_iden
                  V to, float duration, Object* target) {
   using P = tween_detail::Packing<V>;
   if (!getter || !setter) return MissingTarget("To (function)");
-  tween_detail::TweenSpec spec;
-  spec.channel = tween_detail::Channel::Function;
-  spec.dim = P::kDim;
-  spec.target = target;
-  spec.get = [g = std::move(getter)](Vec4& out) { out = P::Pack(g()); };
-  spec.set = [s = std::move(setter)](const Vec4& v) { s(P::Unpack(v)); };
-  spec.end = P::Pack(to);
-  spec.duration = duration;
-  spec.what = "To (function)";
-  return Start(std::move(spec));
+  tween_detail::TweenDesc desc;
+  desc.channel = tween_detail::Channel::Function;
+  desc.dim = P::kDim;
+  desc.target = target;
+  desc.get = [g = std::move(getter)](Vec4& out) { out = P::Pack(g()); };
+  desc.set = [s = std::move(setter)](const Vec4& v) { s(P::Unpack(v)); };
+  desc.end = P::Pack(to);
+  desc.duration = duration;
+  desc.what = "To (function)";
+  return Start(std::move(desc));
 }
 
 }  // namespace sr

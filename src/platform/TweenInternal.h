@@ -119,7 +119,7 @@ enum class Shape : uint8_t {
 inline constexpr uint8_t kAllAxes = 0xFF;
 
 // The description of a new tween, filled by the Tweens facade.
-struct TweenSpec {
+struct TweenDesc {
   Channel channel = Channel::None;
   Shape shape = Shape::To;
   uint8_t dim = 0;             // components of the value

@@ -25,15 +25,15 @@ std::string BaseName(const std::string& path) {
 
 // Reads a WAV file into 16-bit samples with its own rate and channel count.
 bool ReadWav(const AssetSource& source, std::vector<int16_t>* samples, int* channels, int* frequency) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wavFormat;
   WavBuffer wav;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(source.file.string().c_str(), &spec, &wav.data, &bytes)) {
+  if (!SDL_LoadWAV(source.file.string().c_str(), &wavFormat, &wav.data, &bytes)) {
     Debug::LogError("[Audio] " + source.label + ": not a readable WAV file (" + SDL_GetError() + ")");
     return false;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS, wavFormat.channels, wavFormat.freq) < 0) {
     Debug::LogError("[Audio] " + source.label + ": unsupported sample format (" + SDL_GetError() + ")");
     return false;
   }
@@ -48,8 +48,8 @@ bool ReadWav(const AssetSource& source, std::vector<int16_t>* samples, int* chan
   size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : bytes;
   samples->resize(outBytes / sizeof(int16_t));
   std::memcpy(samples->data(), buffer.data(), samples->size() * sizeof(int16_t));
-  *channels = spec.channels;
-  *frequency = spec.freq;
+  *channels = wavFormat.channels;
+  *frequency = wavFormat.freq;
   return true;
 }
 
