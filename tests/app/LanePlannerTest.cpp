@@ -27,40 +27,36 @@ SquadView Squad(std::vector<int32_t> levels, float x = 0) {
 
 uint64_t nextId = 1;
 
+// An item `ahead` units in front of the squad, `depth` long, `halfWidth` either side of `centre`.
+SeenItem Seen(SeenKind kind, float ahead, float depth, float centre, float halfWidth) {
+  SeenItem item;
+  item.kind = kind;
+  item.id = nextId++;
+  item.ahead = ahead;
+  item.behind = ahead + depth;
+  item.left = centre - halfWidth;
+  item.right = centre + halfWidth;
+  return item;
+}
+
 SeenItem Gate(TypeGate kind, float ahead, float centre) {
-  SeenItem g;
-  g.kind = SeenKind::Gate;
-  g.id = nextId++;
+  SeenItem g = Seen(SeenKind::Gate, ahead, 0.4f, centre, 2.8f);
   g.gate = kind;
-  g.ahead = ahead;
-  g.behind = ahead + 0.4f;
-  g.left = centre - 2.8f;
-  g.right = centre + 2.8f;
   return g;
 }
 
 SeenItem Pickup(int32_t level, float ahead, float centre) {
-  SeenItem p;
-  p.kind = SeenKind::Pickup;
-  p.id = nextId++;
+  SeenItem p = Seen(SeenKind::Pickup, ahead, 0.9f, centre, 0.45f);
   p.level = level;
-  p.ahead = ahead;
-  p.behind = ahead + 0.9f;
-  p.left = centre - 0.45f;
-  p.right = centre + 0.45f;
   return p;
 }
 
 SeenItem Block(int32_t hp, float ahead, float centre, int32_t reward = -1) {
-  SeenItem b;
-  b.kind = SeenKind::Hazard;
-  b.id = nextId++;
+  SeenItem b = Seen(SeenKind::Hazard, ahead, 1.7f, centre, 1.2f);
   b.hp = hp;
   b.level = reward;
-  b.ahead = ahead;
-  b.behind = ahead + 1.7f;
-  b.left = b.fireLeft = centre - 1.2f;
-  b.right = b.fireRight = centre + 1.2f;
+  b.fireLeft = b.left;
+  b.fireRight = b.right;
   return b;
 }
 
