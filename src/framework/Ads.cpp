@@ -81,6 +81,7 @@ void Ads::InitInstance() {
   _state = State::Initializing;
   _lastInterstitialShowTime = Now();
   RegisterEvents();
+  Application::AddPauseListener([](bool paused) { OnApplicationPause(paused); });
   std::string id = AdService::GetAdvertiserId();
   AdService::SetUserId(id);
   Analytics::SetUserId(id);

@@ -39,6 +39,17 @@ bool Application::isHeadless() { return A().headless; }
 void Application::Quit() { A().quitRequested = true; }
 bool Application::quitRequested() { return A().quitRequested; }
 void Application::AddQuitListener(std::function<void()> listener) { A().quitListeners.push_back(std::move(listener)); }
+bool Application::isPaused() { return A().paused; }
+void Application::AddPauseListener(std::function<void(bool)> listener) { A().pauseListeners.push_back(std::move(listener)); }
+
+void Application::SetPaused(bool paused) {
+  AppState& app = A();
+  if (app.paused == paused) return;
+  app.paused = paused;
+  // A listener may add another; that one hears the next change.
+  auto listeners = app.pauseListeners;
+  for (auto& listener : listeners) listener(paused);
+}
 
 bool Application::IsSafeWebAddress(std::string_view url) {
   size_t schemeLen;

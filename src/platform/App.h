@@ -26,6 +26,8 @@ struct AppState {
   std::function<bool(const std::string&)> urlOpener;
   std::vector<std::string> openedUrls;  // every address handed to the opener (tests look here)
   std::vector<std::function<void()>> quitListeners;
+  bool paused = false;
+  std::vector<std::function<void(bool)>> pauseListeners;
 };
 
 class Application {
@@ -47,6 +49,11 @@ class Application {
   static bool quitRequested();
   // Runs when the world shuts down, before any object is destroyed.
   static void AddQuitListener(std::function<void()> listener);
+  // True while the app is in the background (a phone's home button, a minimised window).
+  static bool isPaused();
+  // Set by the host backend; each change (not a repeat) reaches every pause listener once.
+  static void SetPaused(bool paused);
+  static void AddPauseListener(std::function<void(bool paused)> listener);
 };
 
 }  // namespace sr

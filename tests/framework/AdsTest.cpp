@@ -319,5 +319,27 @@ TEST_F(AdsTest, ServiceSettingsParseFromText) {
   }
 }
 
+// A rewarded video counts down only while the app is in front: time spent in the background
+// does not earn the reward.
+TEST_F(AdsTest, TheAppInTheBackgroundHoldsTheVideosCountdown) {
+  AdService::settings().closeMode = AdCloseMode::Player;
+  Ads::Init();
+  Step(3);
+  std::vector<RewardedVideoState> results;
+  Ads::ShowRewardedVideo("Revive", [&](RewardedVideoState s) { results.push_back(s); });
+  Step(2);
+  ASSERT_EQ(AdService::overlay().kind, AdOverlayKind::RewardedVideo);
+  float left = AdService::overlay().secondsLeft;
+  Application::SetPaused(true);
+  StepSeconds(2.0f);
+  EXPECT_FLOAT_EQ(AdService::overlay().secondsLeft, left);
+  Application::SetPaused(false);
+  StepSeconds(1.0f);
+  EXPECT_EQ(AdService::overlay().secondsLeft, 0.0f);
+  ASSERT_TRUE(AdService::PressClose());
+  Step();
+  EXPECT_EQ(results, std::vector<RewardedVideoState>{RewardedVideoState::Watched});
+}
+
 }  // namespace
 }  // namespace sr

@@ -99,7 +99,12 @@ bool DesktopPlatform::PumpEvents(World& world) {
           glm::ivec2 size = window_->DrawableSize();
           input.QueueScreenSize(size.x, size.y);
         }
+        // A minimised window is the desktop's way of sending the app to the background.
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::SetPaused(true);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) Application::SetPaused(false);
         break;
+      case SDL_APP_WILLENTERBACKGROUND: Application::SetPaused(true); break;
+      case SDL_APP_DIDENTERFOREGROUND: Application::SetPaused(false); break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as finger events too
         input.QueueMouseMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
