@@ -38,7 +38,7 @@ class OptimizedScrollView : public Behaviour {
   Ref<OptimizedScrollItem> itemTemplate;   // row view copied into the pool; its size is the row size
   float padding = 20;                      // extra content length after the last row
 
-  // Rows shown after the last update (clamped to 0 .. count - 1); both -1 before Init.
+  // Rows shown after the last update (clamped to 0 .. count - 1); meaningless without rows.
   int32_t firstShown() const { return _iFirst; }
   int32_t lastShown() const { return _iLast; }
   int32_t itemCount() const { return _nItems; }
