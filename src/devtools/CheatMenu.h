@@ -3,8 +3,9 @@
 // sequence is tapped over the screen corners, and only while Config::CheatEnabled() is on; once
 // revealed it stays for as long as the menu object lives.
 //
-// The menu is a service of the boot layout (found there by Instance-style lookups), so it lives
-// for the whole process and is laid over every screen.
+// The menu object sits in the boot layout, which is never unloaded, so it lives for the whole
+// process; its canvas draws above every screen and the loading shield. The reveal sequence is the
+// build setting SR_CHEAT_SEQUENCE (see CheatTapZones.h).
 #pragma once
 
 #include "devtools/CheatTapZones.h"
