@@ -12,6 +12,7 @@ constexpr float kSurvival = 20.0f;        // worth of the squad's size, shared b
 constexpr float kLastShooter = 1000.0f;   // losing the last shooter loses the run
 constexpr float kCoinValue = 0.3f;
 constexpr float kBrokenBonus = 0.5f;      // shooting an obstacle down clears the lane
+constexpr float kPaidCoin = 0.05f;        // per coin a shot-down coin box pays into the run
 constexpr float kDropTrust = 0.6f;        // share of a dropped pickup's worth (it may be missed)
 constexpr float kReached = -0.3f;         // items whose near edge is further behind are passed
 constexpr float kBulletHalfWidth = 0.15f; // a bullet hits what its centre line runs into
@@ -104,7 +105,8 @@ float LanePlanner::ItemScore(const SquadView& squad, const SeenItem& item, float
     case SeenKind::Coin: return kCoinValue;
     case SeenKind::Hazard:
       if (!breaks) return -LossCost(squad);
-      return kBrokenBonus + (item.level >= 0 ? kDropTrust * ShooterValue(squad, item.level) : 0.0f);
+      return kBrokenBonus + kPaidCoin * static_cast<float>(item.coins) +
+             (item.level >= 0 ? kDropTrust * ShooterValue(squad, item.level) : 0.0f);
   }
   return 0;
 }

@@ -13,6 +13,8 @@
 #include "run/Level.h"
 #include "run/PlayerController.h"
 #include "track/BaseController.h"
+#include "track/GiftController.h"
+#include "track/MoneyBox.h"
 #include "track/Obtacles.h"
 #include "track/RockController.h"
 
@@ -40,6 +42,8 @@ bool KindOfTag(const GameObject& go, SeenKind* kind) {
   else if (go.CompareTag(Tags::Collect2048)) *kind = SeenKind::Pickup;
   else if (go.CompareTag(Tags::Money)) *kind = SeenKind::Coin;
   else if (go.CompareTag(Tags::Base) || go.CompareTag(Tags::MoneyBox)) *kind = SeenKind::Hazard;
+  // An unopened gift is read as an obstacle: worth shooting for what it holds, and in the way.
+  else if (go.GetComponent<GiftController>()) *kind = SeenKind::Hazard;
   else return false;
   return true;
 }
@@ -59,6 +63,16 @@ void ReadObstacle(const GameObject& part, SeenItem& item) {
   if (base) {
     item.hp = base->hp;
     if (base->typeObtacles == BaseController::TypeObtacles::Normal) item.level = PickupLevel(base->collect2048.get());
+    return;
+  }
+  if (const MoneyBox* box = part.GetComponentInParent<MoneyBox>(true)) {
+    item.hp = box->hp;
+    item.coins = MoneyBox::kCoins;
+    return;
+  }
+  if (const GiftController* gift = part.GetComponent<GiftController>()) {
+    item.hp = static_cast<int32_t>(std::ceil(gift->hp));
+    if (gift->typeGift == GiftController::TypeGift::Gun) item.level = PickupLevel(gift->collect2048.get());
     return;
   }
   if (const RockController* rock = part.GetComponentInParent<RockController>(true)) {

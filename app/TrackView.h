@@ -1,7 +1,8 @@
 // What the autoplay player sees of the run: the squad (where its head is across the track, its
 // shooters' levels and firepower) and what lies on the track in front of it (gates with their
 // kinds, number pickups, coins, and the solid obstacle parts with the hit points that guard
-// them), in track terms: distance along the track ahead of the head and extent across it.
+// them, coin boxes and unopened gifts among them), in track terms: distance along the track
+// ahead of the head and extent across it.
 //
 // The view only reads the scene. It keeps, per level, the list of objects worth looking at and
 // where each lies along the track (a projection onto the spline, done once per object), so a
@@ -40,6 +41,7 @@ struct SeenItem {
   int32_t level = -1;       // Pickup: its level; Hazard: the level of the pickup it holds (-1: none)
   int32_t hp = 0;           // Hazard: hit points left, kUnbreakable when nothing can break it
   float closingSpeed = 0;   // Hazard: world units per second it moves towards the squad (a rock)
+  int32_t coins = 0;        // Hazard: coins paid into the run when it is shot down (a coin box)
 };
 
 struct SquadView {

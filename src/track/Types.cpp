@@ -8,8 +8,10 @@
 #include "track/DeadChar.h"
 #include "track/EffectBreak.h"
 #include "track/FinishController.h"
+#include "track/GiftController.h"
 #include "track/HeadTailRun.h"
 #include "track/LookAtCam.h"
+#include "track/MoneyBox.h"
 #include "track/ObtacleRotate.h"
 #include "track/Obtacles.h"
 #include "track/RockController.h"
@@ -35,6 +37,8 @@ void RegisterTrackTypes() {
   ComponentRegistry::Add<SlopeAnim>();
   ComponentRegistry::Add<AutoRound>();
   ComponentRegistry::Add<LookAtCam>();
+  ComponentRegistry::Add<MoneyBox>();
+  ComponentRegistry::Add<GiftController>();
 }
 
 }  // namespace sr

@@ -1,0 +1,39 @@
+#include "track/MoneyBox.h"
+
+#include "platform/GameObject.h"
+#include "run/Gameplay.h"
+#include "run/RunScreens.h"
+#include "track/ImpactStep.h"
+
+namespace sr {
+
+void MoneyBox::OnTriggerEnter(Collider& other) {
+  std::optional<int32_t> damage = ImpactStep(other);
+  if (!damage) return;
+  hp -= *damage;
+  if (hp > 0) return;
+  Break();
+}
+
+void MoneyBox::Break() {
+  // Paid once, even should something show the broken box again.
+  if (broken_) return;
+  broken_ = true;
+  Gameplay::SetCoinsEarned(Gameplay::CoinsEarned() + kCoins);
+  RunScreens::UpdateMoney(true);
+  gameObject()->SetActive(false);
+  if (GameObject* burst = eff.get()) {
+    // Under the gameplay screen, so the burst plays on after the box is hidden.
+    Gameplay* gameplay = Gameplay::Instance();
+    burst->transform()->SetParent(gameplay ? gameplay->transform() : nullptr, true);
+    burst->SetActive(true);
+  }
+}
+
+void MoneyBox::Reflect(FieldVisitor& v) {
+  Behaviour::Reflect(v);
+  v("hp", hp);
+  v("eff", eff);
+}
+
+}  // namespace sr
