@@ -2,6 +2,7 @@
 
 #include "framework/SceneManager.h"
 #include "platform/Assets.h"
+#include "screens/GlobalUI.h"
 
 #include <array>
 
@@ -30,7 +31,9 @@ void RunScreens::OnPlay() {}
 void RunScreens::SetProgressBar(float) {}
 void RunScreens::ShowFightButton() {}
 void RunScreens::HideBuyGunButton() {}
-void RunScreens::UpdateMoney(bool) {}
+void RunScreens::UpdateMoney(bool showEffect) {
+  if (GlobalUI* coins = GlobalUI::Instance()) coins->UpdateMoney(showEffect);
+}
 void RunScreens::EndHomeTween() {}
 void RunScreens::SetMoneyBuyGun() {}
 
