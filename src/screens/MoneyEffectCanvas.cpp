@@ -3,10 +3,9 @@
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
+#include "platform/Tween.h"
 
 namespace sr {
-
-// ---- MoneyEffectCanvas ----
 
 void MoneyEffectCanvas::Init(Transform* target) {
   if (!target) {
@@ -22,21 +21,6 @@ void MoneyEffectCanvas::Init(Transform* target) {
       if (GameObject* go = self.get()) go->SetActive(false);
     }).SetTarget(gameObject());
   }
-}
-
-// ---- HandEffect ----
-
-void HandEffect::Awake() { basePos = transform()->localPosition().y; }
-
-void HandEffect::OnEnable() {
-  tweener = Tweens::LocalMoveY(transform(), basePos + kLift, kHalfSwing).SetLoops(-1, LoopType::Yoyo);
-}
-
-void HandEffect::OnDisable() { tweener.Kill(); }
-
-void HandEffect::KillAnim() {
-  tweener.Kill();
-  gameObject()->SetActive(false);
 }
 
 }  // namespace sr

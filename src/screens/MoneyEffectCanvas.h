@@ -1,9 +1,8 @@
 // The coin burst of the coin overlay: a group of coin icons (its children) that fly to the coin
-// counter when coins are collected, and the hand hint's bob (HandEffect).
+// counter when coins are collected.
 #pragma once
 
 #include "platform/Component.h"
-#include "platform/Tween.h"
 
 namespace sr {
 
@@ -21,25 +20,6 @@ class MoneyEffectCanvas final : public Behaviour {
   // the burst 1.2 s of real time later (coins still on their way vanish with it). The hidden
   // burst is kept; it goes with its screen. A burst without children does nothing at all.
   void Init(Transform* target);
-};
-
-// The bob of a hand hint: while enabled, its local y swings between where it was created and
-// kLift above, endlessly.
-class HandEffect final : public Behaviour {
-  SR_COMPONENT(HandEffect)
-
-  static constexpr float kLift = 40.0f;     // reference units above the rest position
-  static constexpr float kHalfSwing = 0.5f; // s from rest to the top (and as long back)
-
-  float basePos = 0;  // local y when created (run-time state)
-  Tween tweener;      // the running bob
-
-  // Stops the bob and hides the hand.
-  void KillAnim();
-
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
 };
 
 }  // namespace sr

@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "screens/GlobalUI.h"
+#include "screens/HandEffect.h"
 #include "screens/MoneyEffectCanvas.h"
 
 namespace sr {

@@ -11,6 +11,7 @@
 #include "run/Gameplay.h"
 #include "run/RunScreens.h"
 #include "screens/GlobalUI.h"
+#include "screens/HandEffect.h"
 #include "screens/MoneyEffectCanvas.h"
 
 #include <gtest/gtest.h>
