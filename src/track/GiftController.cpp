@@ -47,16 +47,27 @@ void GiftController::Unbox() {
 }
 
 void GiftController::Reveal() {
-  if (typeGift == TypeGift::Money) {
-    GameObject* coin = money.get();
-    if (!coin) return obstacle::LogMissingReward(*this, "money");
-    coin->SetActive(true);
-    coin->transform()->SetLocalScale(Vec3(0));
-    Tweens::Scale(coin->transform(), 1.0f, kRevealTime);
+  if (typeGift == TypeGift::Money) RevealCoin();
+  else RevealPickup();
+}
+
+void GiftController::RevealCoin() {
+  GameObject* coin = money.get();
+  if (!coin) {
+    obstacle::LogMissingReward(*this, "money");
     return;
   }
+  coin->SetActive(true);
+  coin->transform()->SetLocalScale(Vec3(0));
+  Tweens::Scale(coin->transform(), 1.0f, kRevealTime);
+}
+
+void GiftController::RevealPickup() {
   Collect2048* pickup = collect2048.get();
-  if (!pickup) return obstacle::LogMissingReward(*this, "collect2048");
+  if (!pickup) {
+    obstacle::LogMissingReward(*this, "collect2048");
+    return;
+  }
   pickup->gameObject()->SetActive(true);
   pickup->transform()->SetLocalScale(Vec3(0));
   // Collectable only once grown: the shooters' trigger would take it at once otherwise.

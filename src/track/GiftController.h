@@ -53,6 +53,8 @@ class GiftController final : public Behaviour {
   void TakeHit(int32_t damage);
   void Unbox();
   void Reveal();
+  void RevealCoin();
+  void RevealPickup();
   void ShowHp();
 
   bool unboxed_ = false;
