@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sr {
 namespace {
@@ -33,12 +34,15 @@ constexpr float kLaneGap = 6.0f, kRowGap = 4.0f;
 constexpr float kFrame = 0.02f;
 constexpr int kFiredPerStep = 134;  // x 75 steps of a 1.5 s lifetime: about 10,000 in flight
 constexpr int32_t kUnbreakable = 1000000000;
+constexpr float kUnbreakableGift = 1.0e6f;  // float hit points: whole numbers stay exact below 2^24
 
 struct RewardGallery {
   bench::FrameSplit split;
   std::unique_ptr<World> world;
   std::unique_ptr<DataConfigSO> tuning;
   BulletPool* pool = nullptr;
+  std::vector<MoneyBox*> boxes;
+  std::vector<GiftController*> gifts;
   int fired = 0;
 };
 
@@ -72,8 +76,14 @@ std::unique_ptr<RewardGallery> MakeGallery(const std::string& prefabPath) {
     for (int row = 0; row < kRows; ++row) {
       Vec3 at(static_cast<float>(lane) * kLaneGap, 0, 6 + static_cast<float>(row) * kRowGap);
       GameObject* go = Instantiate(*reward, at, Quat(1, 0, 0, 0));
-      if (auto* box = go->GetComponent<MoneyBox>()) box->hp = kUnbreakable;
-      if (auto* gift = go->GetComponent<GiftController>()) gift->hp = static_cast<float>(kUnbreakable);
+      if (auto* box = go->GetComponent<MoneyBox>()) {
+        box->hp = kUnbreakable;
+        g->boxes.push_back(box);
+      }
+      if (auto* gift = go->GetComponent<GiftController>()) {
+        gift->hp = kUnbreakableGift;
+        g->gifts.push_back(gift);
+      }
     }
   g->world->Frame();
   g->world->AddSystem<bench::ClosingProbe>(g->split);  // the physics system exists by now
@@ -91,6 +101,14 @@ void Fire(RewardGallery& g) {
   }
 }
 
+// Damage taken by all rewards so far (every bullet carries 1).
+double Hits(const RewardGallery& g) {
+  double lost = 0;
+  for (const MoneyBox* b : g.boxes) lost += kUnbreakable - b->hp;
+  for (const GiftController* gift : g.gifts) lost += static_cast<double>(kUnbreakableGift - gift->hp);
+  return lost;
+}
+
 // Bullets are fired before each frame, as the shooters' Update of the frame before would.
 void RunGallery(benchmark::State& state, const char* prefab, bool fixedPart) {
   auto g = MakeGallery(prefab);
@@ -102,12 +120,14 @@ void RunGallery(benchmark::State& state, const char* prefab, bool fixedPart) {
     Fire(*g);
     g->world->Frame();
   }
+  const double hitsBefore = Hits(*g);
   for (auto _ : state) {
     Fire(*g);
     g->world->Frame();
     state.SetIterationTime(fixedPart ? g->split.fixedSeconds() : g->split.logicSeconds());
   }
   state.counters["bullets"] = static_cast<double>(g->pool->bulletPool->CountActive());
+  state.counters["hits/step"] = benchmark::Counter(Hits(*g) - hitsBefore, benchmark::Counter::kAvgIterations);
 }
 
 // The fixed step: the bullets' flight, the physics step (300 frozen coin-box bodies), the contacts.
