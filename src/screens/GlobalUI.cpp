@@ -72,7 +72,13 @@ void GlobalUI::PlayBurst() {
     Debug::LogError("[GlobalUI] '" + name() + "' has no coin burst template (moneyEffet)");
     return;
   }
-  MoneyEffectCanvas* burst = Instantiate(*source, parent.get(), false);
+  Transform* under = parent.get();
+  if (!under) {
+    // Off the canvas a burst would never be drawn: keep it beside its template.
+    Debug::LogError("[GlobalUI] '" + name() + "' has no parent for its coin bursts; using the template's");
+    under = source->transform()->parent();
+  }
+  MoneyEffectCanvas* burst = Instantiate(*source, under, false);
   if (!burst) return;
   burst->gameObject()->SetActive(true);
   burst->Init(moneyTarget.get());
