@@ -1,5 +1,6 @@
 #include "track/MoneyBox.h"
 
+#include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "run/Gameplay.h"
 #include "run/RunScreens.h"
@@ -22,12 +23,15 @@ void MoneyBox::Break() {
   Gameplay::SetCoinsEarned(Gameplay::CoinsEarned() + kCoins);
   RunScreens::UpdateMoney(true);
   gameObject()->SetActive(false);
-  if (GameObject* burst = eff.get()) {
-    // Under the gameplay screen, so the burst plays on after the box is hidden.
-    Gameplay* gameplay = Gameplay::Instance();
-    burst->transform()->SetParent(gameplay ? gameplay->transform() : nullptr, true);
-    burst->SetActive(true);
+  GameObject* burst = eff.get();
+  if (!burst) {
+    Debug::LogWarning("[CoinBox] '" + name() + "' has no coin burst (eff) to show");
+    return;
   }
+  // Under the gameplay screen, so the burst plays on after the box is hidden.
+  Gameplay* gameplay = Gameplay::Instance();
+  burst->transform()->SetParent(gameplay ? gameplay->transform() : nullptr, true);
+  burst->SetActive(true);
 }
 
 void MoneyBox::Reflect(FieldVisitor& v) {
