@@ -10,9 +10,13 @@
 // come from its own random numbers, seeded by `seed`: a run with the same seed and the same
 // frame time plays the same way every time, and the game's own random numbers are not touched.
 //
+// At the goal of a merge-battle finish it hands over to its BattlePilot, which presses the fight
+// button and steers the chain with the on-screen joystick.
+//
 // Use: construct once, call Tick() once per frame before World::Frame().
 #pragma once
 
+#include "BattlePilot.h"
 #include "LanePlanner.h"
 #include "TrackView.h"
 
@@ -66,6 +70,7 @@ class AutoPlayer {
   AutoPlayerSettings settings_;
   TrackView view_;
   LanePlanner planner_;
+  BattlePilot pilot_;
   std::mt19937 random_;
   Phase phase_ = Phase::Waiting;
   Ref<Gameplay> gameplay_;  // the gameplay screen of the current run

@@ -4,6 +4,7 @@
 #include "platform/Joystick.h"
 #include "platform/Time.h"
 #include "run/Gameplay.h"
+#include "run/RunScreens.h"
 #include "track/Finish3Controller.h"
 
 #include <algorithm>
@@ -36,8 +37,13 @@ void HeadController::Update() {
   Gameplay* g = Gameplay::Instance();
   Joystick* stick = _joystick.get();
   Finish3Controller* chain = finish3Controller.get();
-  if (!g || !g->canFireGoal || !stick || !stick->gameObject()->activeInHierarchy()) return;
+  if (!g || !stick || !stick->gameObject()->activeInHierarchy()) return;
   if (!chain || chain->listCharFinish.empty()) return;
+  if (!g->canFireGoal) {
+    // A build without the home overlay has no fight button: the first push on the stick fights.
+    if (stick->isPressed() && g->state() == Gameplay::State::Goal && !RunScreens::HasScreen(SceneID::HomeUI)) g->Fight();
+    if (!g->canFireGoal) return;
+  }
   const Vec2 d = stick->Direction();
   if (glm::length(d) <= 0) return;  // a stick at rest keeps the facing and the place
   Transform* t = transform();
