@@ -69,7 +69,6 @@ void BattlePilot::Tick(Gameplay& gameplay) {
   const Vec3 at = head->transform()->position();
   const float centreX = chain->transform()->position().x;
   Vec2 dir = Plan(at, NearestBoss(*chain, at), NextGate(*chain), centreX, chain->boundX);
-  if (glm::length(dir) > 1e-3f && dir.x * orbitSign_ < -0.9f) orbitSign_ = -orbitSign_;
   Steer(dir);
 }
 
@@ -108,7 +107,13 @@ std::optional<Vec3> BattlePilot::NextGate(const Finish3Controller& chain) const 
 void BattlePilot::Steer(Vec2 direction) {
   Gameplay* g = Gameplay::Instance();
   Joystick* stick = g ? g->joystick.get() : nullptr;
-  if (!stick || !stick->gameObject()->activeInHierarchy()) return;
+  if (!stick || !stick->gameObject()->activeInHierarchy()) {
+    framesShown_ = 0;
+    return;
+  }
+  // A player's finger reaches the stick a moment after it appears (and the stick has settled
+  // where it is drawn by then).
+  if (++framesShown_ < kReachFrames) return;
   GameObject* area = stick->background ? stick->background.get() : stick->gameObject();
   const Vec2 centre = RectTransform::Ensure(area)->WorldBounds().center();
   InputSystem& input = World::Current()->input();

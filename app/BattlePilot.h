@@ -39,7 +39,8 @@ class BattlePilot {
   ScreenTapper tapper_;
   bool pressed_ = false;
   Vec2 finger_{0};
-  float orbitSign_ = 1;
+  int framesShown_ = 0;  // frames the joystick has been shown
+  static constexpr int kReachFrames = 12;
 };
 
 }  // namespace sr
