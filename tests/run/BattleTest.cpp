@@ -4,7 +4,9 @@
 #include "RunFixture.h"
 
 #include "framework/Profile.h"
+#include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "platform/Navigation.h"
 #include "platform/Physics.h"
 #include "platform/Renderer.h"
@@ -277,6 +279,86 @@ TEST_F(BattleTest, LosingTheLastUnitWinsTheLevelAndKeepsTheStage) {
   EXPECT_EQ(Profile::Level(), 6);
   Step(3);
   EXPECT_EQ(Count(AnalyticsEvents(), "level_5_FailMergeBattle"), 1);
+}
+
+// ---- The chain ----
+
+TEST_F(BattleTest, ChainFollowsTheHeadsPathAndTheOldestEntryStandsInForMissingOnes) {
+  Build();
+  ReachGoal();
+  Fight();
+  CharFinish3* unit = battle->listCharFinish.front().get();
+  Transform* head = battle->headFinish->transform();
+  Transform* tail = battle->tailFinish->transform();
+  battle->PositionsHistory.clear();
+  const float y = unit->transform()->position().y;
+  const Vec3 p0{1, y, 4}, p1{2, y, 5};
+  const float k = 10.0f / 60.0f;  // share of the gap closed in one frame
+  head->SetPosition(p0);
+  Vec3 u = unit->transform()->position(), t = tail->position();
+  MouseDown({10, 10});
+  Step();
+  EXPECT_NEAR(glm::distance(unit->transform()->position(), u + (p0 - u) * k), 0, 1e-3f);
+  EXPECT_NEAR(glm::distance(tail->position(), t + (p0 - t) * k), 0, 1e-3f) << "the tail's entry 14 is not there yet";
+  head->SetPosition(p1);
+  u = unit->transform()->position();
+  t = tail->position();
+  Step();
+  EXPECT_NEAR(glm::distance(unit->transform()->position(), u + (p1 - u) * k), 0, 1e-3f) << "one unit reads entry 0";
+  EXPECT_NEAR(glm::distance(tail->position(), t + (p0 - t) * k), 0, 1e-3f) << "the oldest entry";
+  MouseUp({10, 10});
+  u = unit->transform()->position();
+  Step(5);
+  EXPECT_EQ(unit->transform()->position(), u) << "a released pointer stops the chain";
+}
+
+TEST_F(BattleTest, FirstUnitOfTheHighestLevelPlaysTheFiringSound) {
+  Build();
+  Squad()[0]->currentLevel = 2;
+  ReachGoal({4, 4});
+  Fight();
+  Step();
+  auto playing = [&] {
+    std::vector<bool> out;
+    for (const auto& u : battle->listCharFinish) out.push_back(u->playSfx);
+    return out;
+  };
+  EXPECT_EQ(playing(), (std::vector<bool>{false, true, false}));
+  battle->listCharFinish[1]->Dead();
+  Step();
+  EXPECT_EQ(playing(), (std::vector<bool>{false, true}));
+}
+
+// ---- The stage gift ----
+
+TEST_F(BattleTest, GiftIsClaimedByATapOnItAndNotByATapThatMisses) {
+  struct GiftCase {
+    const char* name;
+    float cameraHeight;  // above the gift, looking down at it
+    size_t unitsAfter;
+  };
+  for (const GiftCase& c : {GiftCase{"tap on the gift", 12, 4}, GiftCase{"gift out of reach", 60, 1}}) {
+    SCOPED_TRACE(c.name);
+    Build();
+    ReachGoal();
+    Fight();
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+    GameObject* gift = Stage(0)->giftFinish.get();
+    gift->SetActive(true);
+    Step();
+    cam->transform()->SetPosition(gift->transform()->position() + Vec3(0, c.cameraHeight, 0));
+    cam->transform()->SetEulerAngles({90, 0, 0});
+    const Vec2 centre{static_cast<float>(input().screenWidth()) / 2, static_cast<float>(input().screenHeight()) / 2};
+    MouseDown(centre);
+    Step();
+    MouseUp(centre);
+    Step();
+    EXPECT_EQ(battle->listCharFinish.size(), c.unitsAfter);
+    EXPECT_EQ(gift->activeSelf(), c.unitsAfter == 1) << "a claimed gift goes";
+    MakeWorld();
+  }
 }
 
 // ---- Type2 ----
