@@ -7,6 +7,7 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/Joystick.h"
 #include "platform/Navigation.h"
 #include "platform/Physics.h"
 #include "platform/Renderer.h"
@@ -327,6 +328,43 @@ TEST_F(BattleTest, FirstUnitOfTheHighestLevelPlaysTheFiringSound) {
   battle->listCharFinish[1]->Dead();
   Step();
   EXPECT_EQ(playing(), (std::vector<bool>{false, true}));
+}
+
+TEST_F(BattleTest, HeadWalksWithTheStickAndStopsBeforeAStandingWall) {
+  Build();
+  ReachGoal();
+  Fight();
+  GameObject* stickObject = GameObject::Create("Joystick", gameplay->transform());
+  Joystick* stick = stickObject->AddComponent<Joystick>();
+  stick->floating = false;
+  gameplay->joystick = stick;
+  HeadController* head = battle->headFinish.get();
+  head->_joystick = stick;
+  for (BossType2* b : Bosses(0)) b->agent->SetEnabled(false);  // nobody ends the battle meanwhile
+  Transform* t = head->transform();
+  PointerEventData e;
+  e.pointerId = 0;
+  e.position = stick->Centre();
+  stick->OnPointerDown(e);
+  Vec3 before = t->position();
+  Step(10);
+  EXPECT_EQ(t->position(), before) << "a stick at rest leaves the head where it is";
+
+  e.position = stick->Centre() + Vec2(0, stick->radius);  // full stick up: forward along +z
+  stick->OnDrag(e);
+  Step(30);
+  EXPECT_NEAR(t->position().z - before.z, 10.0f * 30 / 60, 0.05f) << "10 units a second at full stick";
+  EXPECT_NEAR(t->position().x, before.x, 1e-3f);
+  StepSeconds(4.0f);
+  const float wallZ = Stage(1)->wall->transform()->position().z;
+  EXPECT_LT(t->position().z, wallZ) << "the next arena's wall still stands";
+  EXPECT_GT(t->position().z, wallZ - 1.5f);
+
+  e.position = stick->Centre() + Vec2(stick->radius, 0);  // full right: turns at 6 radians a second
+  stick->OnDrag(e);
+  Step(30);
+  EXPECT_LE(t->position().x - before.x, battle->boundX + 1e-3f) << "kept on the floor";
+  EXPECT_NEAR(t->forward().x, 1.0f, 1e-3f);
 }
 
 // ---- The stage gift ----
