@@ -1,3 +1,6 @@
+#include "track/Types.h"
+
+#include "platform/Component.h"
 #include "track/AllFinishControl.h"
 #include "track/AutoRound.h"
 #include "track/BaseController.h"
@@ -23,10 +26,7 @@
 #include "track/SlotFinish3.h"
 #include "track/SnakeEnemy.h"
 #include "track/TextEffectCanvas.h"
-#include "track/Types.h"
 #include "track/WallCheckState.h"
-
-#include "platform/Component.h"
 
 namespace sr {
 
