@@ -14,6 +14,7 @@
 #include "track/FinishState.h"
 #include "track/HeadController.h"
 
+#include <cmath>
 #include <limits>
 
 namespace sr {
@@ -31,7 +32,7 @@ Finish3Controller* Battle(Gameplay& gameplay) {
 }  // namespace
 
 Vec2 BattlePilot::Plan(Vec3 head, std::optional<Vec3> boss, std::optional<Vec3> waypoint, float centreX,
-                       float halfWidth) {
+                       float halfWidth, float backZ, float& orbitSide) {
   Vec2 dir{0};
   if (boss) {
     Vec2 to{boss->x - head.x, boss->z - head.z};
@@ -40,7 +41,19 @@ Vec2 BattlePilot::Plan(Vec3 head, std::optional<Vec3> boss, std::optional<Vec3> 
     Vec2 n = to / d;
     if (d > kFar) dir = n;
     else if (d < kNear) dir = -n;
-    else dir = Vec2(-n.y, n.x);  // circle the boss at firing distance
+    else {
+      // Circle the boss at firing distance, turning round only when a side of the floor is near.
+      dir = Vec2(-n.y, n.x) * orbitSide;
+      if (std::abs(head.x - centreX) > halfWidth - 2 * kEdgeKeep && dir.x * (head.x - centreX) > 0) {
+        orbitSide = -orbitSide;
+        dir = -dir;
+      }
+    }
+    // With the floor's back edge behind, backing off is no way out: slip past the boss sideways.
+    if (dir.y < 0 && head.z - backZ < kEdgeKeep) {
+      const float side = head.x - centreX > 0 ? -1.0f : 1.0f;
+      dir = Vec2(side, 0.3f);
+    }
   } else if (waypoint) {
     dir = Vec2(waypoint->x - head.x, waypoint->z - head.z);
     if (glm::length(dir) < 0.5f) return Vec2(0);
@@ -68,7 +81,8 @@ void BattlePilot::Tick(Gameplay& gameplay) {
   }
   const Vec3 at = head->transform()->position();
   const float centreX = chain->transform()->position().x;
-  Vec2 dir = Plan(at, NearestBoss(*chain, at), NextGate(*chain), centreX, chain->boundX);
+  const float backZ = chain->transform()->position().z + HeadController::kFloorStart;
+  Vec2 dir = Plan(at, NearestBoss(*chain, at), NextGate(*chain), centreX, chain->boundX, backZ, orbitSide_);
   Steer(dir);
 }
 

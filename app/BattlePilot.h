@@ -28,8 +28,11 @@ class BattlePilot {
   bool pressed() const { return pressed_; }
 
   // Where the head should walk (flat world direction, not normalised; zero to stand): towards,
-  // away from or around `boss`, or towards `waypoint` when there is no boss.
-  static Vec2 Plan(Vec3 head, std::optional<Vec3> boss, std::optional<Vec3> waypoint, float centreX, float halfWidth);
+  // away from or around `boss`, or towards `waypoint` when there is no boss; the floor spans
+  // centreX ± halfWidth and begins at backZ (world). `orbitSide` (±1) is the way round the boss,
+  // turned when a side of the floor comes near.
+  static Vec2 Plan(Vec3 head, std::optional<Vec3> boss, std::optional<Vec3> waypoint, float centreX, float halfWidth,
+                   float backZ, float& orbitSide);
 
  private:
   void Steer(Vec2 direction);
@@ -39,6 +42,7 @@ class BattlePilot {
   ScreenTapper tapper_;
   bool pressed_ = false;
   Vec2 finger_{0};
+  float orbitSide_ = 1;
   int framesShown_ = 0;  // frames the joystick has been shown
   static constexpr int kReachFrames = 12;
 };

@@ -59,7 +59,8 @@ void HeadController::Update() {
 }
 
 void HeadController::KeepInside() {
-  // The arenas are walled: the head may not leave the floor nor pass a wall that still stands.
+  // The arenas are walled: the head may not leave the floor (back onto the track, or over the
+  // sides) nor pass a wall that still stands.
   Finish3Controller* chain = finish3Controller.get();
   Transform* section = chain ? chain->transform() : nullptr;
   if (!section) return;
@@ -67,7 +68,7 @@ void HeadController::KeepInside() {
   Vec3 p = t->position();
   const float centreX = section->position().x;
   p.x = std::clamp(p.x, centreX - chain->boundX, centreX + chain->boundX);
-  p.z = std::min(p.z, chain->HeadLimitZ());
+  p.z = std::clamp(p.z, section->position().z + kFloorStart, std::max(section->position().z + kFloorStart, chain->HeadLimitZ()));
   t->SetPosition(p);
 }
 

@@ -14,6 +14,7 @@ class HeadController final : public Behaviour {
 
   static constexpr float kTurnRate = 6.0f;   // radians per second
   static constexpr float kMoveSpeed = 10.0f; // world units per second at full stick
+  static constexpr float kFloorStart = 0.5f; // world units past the battle object's z the floor begins
 
   Ref<Finish3Controller> finish3Controller;
   Ref<Joystick> _joystick;  // the gameplay screen's joystick, taken at start
