@@ -10,8 +10,8 @@ namespace sr {
 
 class ScreenTapper {
  public:
-  // The screen centre (pixels) of the shown, interactable button on an object named `name`;
-  // false when there is none.
+  // The screen centre (pixels) of the shown, interactable button on an object named `name` (or,
+  // failing that, whose name contains it); false when there is none.
   static bool FindButton(const std::string& name, Vec2* centre);
   // Queues the press (this frame) of a tap at `at`; Tick() releases it on the next frame.
   void Tap(Vec2 at);
