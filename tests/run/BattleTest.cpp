@@ -26,6 +26,7 @@
 #include "track/FinishController.h"
 #include "track/FinishState.h"
 #include "track/HeadController.h"
+#include "track/SlotFinish3.h"
 #include "track/Obtacles.h"
 #include "track/RockController.h"
 
@@ -159,6 +160,22 @@ TEST_F(BattleTest, UnitFiresOnlyAtATargetWithinTen) {
   unit->transform()->SetPosition(bossAt - Vec3(0, 0, 10.0f));
   Step();
   EXPECT_FALSE(FlyingBullets().empty()) << "fires on the first frame it is within 10";
+}
+
+TEST_F(BattleTest, BoughtGunStandsOnASlotOfTheBoardAimingWithTheChain) {
+  Build();
+  ReachGoal();
+  squad->BuyNewGun(2);
+  ASSERT_EQ(battle->listCharFinish.size(), 2u);
+  CharFinish3* bought = battle->listCharFinish.back().get();
+  EXPECT_EQ(bought->currentLevel, 2);
+  EXPECT_EQ(bought->dmgBase, 3);
+  EXPECT_EQ(bought->coeffDmg, squad->coeffDmg);
+  EXPECT_EQ(bought->target.get(), battle->target.get());
+  ASSERT_FALSE(squad->sf.empty()) << "the board's slots come from the finish section";
+  const auto taken = std::find_if(squad->sf.begin(), squad->sf.end(), [](const auto& slot) { return !slot->isFree(); });
+  ASSERT_NE(taken, squad->sf.end());
+  EXPECT_EQ(bought->transform()->position(), (*taken)->posGun()->position());
 }
 
 // ---- Bosses ----
