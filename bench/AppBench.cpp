@@ -12,8 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -61,6 +63,24 @@ double ResidentBytes() {
   return read == 2 ? static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) : 0;
 }
 
+// Bytes the allocator has handed out and not had back: unlike the resident size it does not keep
+// pages the allocator holds on to, so it tells growth from fragmentation.
+double HeapInUseBytes() {
+#if defined(__GLIBC__)
+  struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
+#else
+  return 0;
+#endif
+}
+
+struct MemorySample {
+  double resident = 0, heap = 0, objects = 0;
+  static MemorySample Take(World& world) {
+    return {ResidentBytes(), HeapInUseBytes(), static_cast<double>(world.objectCount())};
+  }
+};
+
 // Steps the session until the gameplay screen exists, then runs its first frame. False when the
 // game never gets there.
 bool StepToFirstGameplayFrame(GameSession& session) {
@@ -93,13 +113,17 @@ void BM_AppStartupToGameplay(benchmark::State& state) {
 }
 BENCHMARK(BM_AppStartupToGameplay)->ArgName("render")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Plays range(1) levels with the autoplay player and reads the resident memory when the 10th and
-// the last level end. The growth per level is over the levels between them.
+// Plays range(1) levels with the autoplay player and samples memory when the 10th, the middle and
+// the last level end: resident size, heap in use and the world's live objects (a level's objects
+// that outlive its unload show there first). The allocator keeps the pages of the busiest level
+// seen so far, so the resident size still climbs for a few dozen levels after the 10th; the
+// growth per level is taken over the second half, where the budget wants it flat.
 void BM_AppAutoplayResidentMemory(benchmark::State& state) {
   bool render = state.range(0) != 0;
   auto levels = static_cast<size_t>(state.range(1));
   constexpr size_t kWarmLevels = 10;
-  double rssWarm = 0, rssEnd = 0;
+  size_t middle = std::max(kWarmLevels, levels / 2);
+  MemorySample warm, half, end;
   for (auto _ : state) {
     ScratchDataDir data("memory");
     CommandLine cl = HeadlessCommandLine(data, render);
@@ -109,20 +133,28 @@ void BM_AppAutoplayResidentMemory(benchmark::State& state) {
       state.SkipWithError("the game did not start");
       return;
     }
+    size_t sampled = 0;
     while (RunRecorder::levels().size() < levels) {
       if (!session->Step()) {
         state.SkipWithError("the game quit before the last level");
         return;
       }
       size_t played = RunRecorder::levels().size();
-      if (played == kWarmLevels && rssWarm == 0) rssWarm = ResidentBytes();
+      if (played == sampled) continue;
+      sampled = played;
+      if (played == kWarmLevels) warm = MemorySample::Take(session->world());
+      if (played == middle) half = MemorySample::Take(session->world());
     }
-    rssEnd = ResidentBytes();
+    end = MemorySample::Take(session->world());
   }
   constexpr double kMiB = 1024.0 * 1024.0;
-  state.counters["rss_at_10_MiB"] = rssWarm / kMiB;
-  state.counters["rss_at_end_MiB"] = rssEnd / kMiB;
-  state.counters["growth_per_level_KiB"] = (rssEnd - rssWarm) / 1024.0 / static_cast<double>(levels - kWarmLevels);
+  double between = static_cast<double>(std::max<size_t>(levels - middle, 1));
+  state.counters["rss_at_10_MiB"] = warm.resident / kMiB;
+  state.counters["rss_at_end_MiB"] = end.resident / kMiB;
+  state.counters["rss_growth_per_level_KiB"] = (end.resident - half.resident) / 1024.0 / between;
+  state.counters["heap_growth_per_level_KiB"] = (end.heap - half.heap) / 1024.0 / between;
+  state.counters["objects_at_10"] = warm.objects;
+  state.counters["objects_at_end"] = end.objects;
 }
 BENCHMARK(BM_AppAutoplayResidentMemory)
     ->ArgNames({"render", "levels"})
