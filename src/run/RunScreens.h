@@ -9,6 +9,29 @@
 
 namespace sr {
 
+// What the run asks of the home overlay; the screens library's HomeUI implements it.
+class HomeOverlay {
+ public:
+  virtual void CloseUpdate() = 0;                  // the run started: the shop closes
+  virtual void SetProgressBar(float percent) = 0;  // fill of the level progress bar
+  virtual void ShowFightButton() = 0;              // merge battle ready: fight and buy-gun buttons
+  virtual void HideBuyGunBtt() = 0;
+  virtual void EndTween() = 0;                     // stops the buy-gun pulse and hint
+  virtual void SetMoneyBuyGun() = 0;               // carries the gun price to the next level
+
+ protected:
+  ~HomeOverlay() = default;
+};
+
+// What the run asks of the coin overlay (GlobalUI).
+class CoinOverlay {
+ public:
+  virtual void UpdateMoney(bool showEff) = 0;
+
+ protected:
+  ~CoinOverlay() = default;
+};
+
 class RunScreens {
  public:
   // Opens the home overlay and the coin overlay over the gameplay screen.
@@ -32,6 +55,16 @@ class RunScreens {
   static void ShowResult(SceneID resultScreen);
   // True when the stored layout of `id` exists.
   static bool HasScreen(SceneID id);
+
+  // Where the live overlays are found (the finder returns null while the overlay is closed). The
+  // screens library installs them when it registers its types; without a finder the calls to
+  // that overlay are skipped, so the run also plays without its screens (run tests).
+  using HomeFinder = HomeOverlay* (*)();
+  using CoinFinder = CoinOverlay* (*)();
+  static void SetHomeOverlayFinder(HomeFinder find);
+  static void SetCoinOverlayFinder(CoinFinder find);
+  static HomeOverlay* Home();   // the open home overlay, or null
+  static CoinOverlay* Coins();  // the open coin overlay, or null
 
   RunScreens() = delete;
 };

@@ -219,6 +219,7 @@ void AddGameSprites(std::vector<SpriteDef>& out) {
   out.push_back(CardBackground("BgGreen", Hex(0x7EE081), Hex(0x1F9C57)));
   out.push_back(CardBackground("BgPurple", Hex(0xC08BFF), Hex(0x6436CF)));
   out.push_back(CardBackground("BgOrange", Hex(0xFFC15A), Hex(0xEF5B2B)));
+  out.push_back(CardBackground("BgRed", Hex(0xFF8A7A), Hex(0xC82445)));
   out.push_back(CardBackground("BgLocked", Hex(0x5B6680), Hex(0x2B3247)));
   const Gun guns[] = {
       {70, 40, false, false, Hex(0x63CEFF)},  // pistol

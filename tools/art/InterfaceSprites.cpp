@@ -192,6 +192,53 @@ void Gift(Image& img) {
   img.Fill([](Vec q) { return RoundBox(q, {48, 58}, {7, 30}, 2); }, Vertical(Hex(0xFFE27A), Hex(0xF5A300), 28, 88));
 }
 
+// Shop icons: a bullet with speed lines (fire rate), a burst (damage), a fan of cards (collection).
+void IconFireRate(Image& img) {
+  auto bullet = [](Vec q) {
+    return Union(Capsule(q, {70, 64}, {104, 64}, 17), RoundBox(q, {62, 64}, {18, 17}, 3));
+  };
+  auto lines = [](Vec q) {
+    return Union(Union(Capsule(q, {14, 44}, {34, 44}, 5), Capsule(q, {8, 64}, {36, 64}, 5)), Capsule(q, {14, 84}, {34, 84}, 5));
+  };
+  auto all = [&](Vec q) { return Union(bullet(q), lines(q)); };
+  img.Shadow(all, {0, 4}, 5, {0, 0, 0, 0.3f});
+  img.Fill([&](Vec q) { return all(q) - 4; }, Solid(kInk));
+  img.Fill(lines, Solid(Hex(0xFFFFFF)));
+  img.Fill(bullet, Vertical(Hex(0xFFE27A), Hex(0xF59F00), 46, 82));
+  img.Fill([](Vec q) { return RoundBox(q, {52, 64}, {6, 17}, 2); }, Solid(Hex(0xB25E05)));
+  img.Fill([](Vec q) { return Capsule(q, {70, 55}, {98, 55}, 4); }, Solid({1, 1, 1, 0.6f}));
+}
+
+void IconDamage(Image& img) {
+  auto burst = StarPoints({64, 64}, 58, 30, 9, 0.2f);
+  auto shape = [burst](Vec q) { return Polygon(q, burst) - 2; };
+  Style s{Hex(0xFFE27A), Hex(0xFF5A1F), Hex(0x8A1E05)};
+  s.outlineWidth = 5;
+  Badge(img, shape, s, 8, 120);
+  auto core = StarPoints({64, 66}, 30, 16, 9, 0.5f);
+  img.Fill([core](Vec q) { return Polygon(q, core) - 1; }, Solid(Hex(0xFFF6C2)));
+}
+
+void IconCards(Image& img) {
+  auto card = [](Vec q, Vec c, float angle) { return RoundBox(Rotate(q - c, -angle), {0, 0}, {26, 36}, 7); };
+  const float angles[] = {-0.35f, 0.0f, 0.35f};
+  const Vec centres[] = {{40, 70}, {64, 62}, {88, 70}};
+  const uint32_t tops[] = {0x63CEFF, 0xC993FF, 0xFFC94D}, bottoms[] = {0x1E78DE, 0x7645DC, 0xFF7F1A};
+  auto all = [&](Vec q) {
+    float d = 1e9f;
+    for (int i = 0; i < 3; ++i) d = Union(d, card(q, centres[i], angles[i]));
+    return d;
+  };
+  img.Shadow(all, {0, 4}, 5, {0, 0, 0, 0.3f});
+  for (int i = 0; i < 3; ++i) {
+    auto one = [&, i](Vec q) { return card(q, centres[i], angles[i]); };
+    img.Fill([&](Vec q) { return one(q) - 4; }, Solid(kInk));
+    img.Fill(one, Vertical(Hex(tops[i]), Hex(bottoms[i]), centres[i].y - 36, centres[i].y + 36));
+  }
+  auto star = StarPoints({64, 60}, 16, 7, 5);
+  img.Fill([star](Vec q) { return Polygon(q, star) - 1; }, Solid({1, 1, 1, 0.95f}));
+}
+
 }  // namespace
 
 void AddInterfaceSprites(std::vector<SpriteDef>& out) {
@@ -252,6 +299,9 @@ void AddInterfaceSprites(std::vector<SpriteDef>& out) {
   out.push_back({"UI/Gear", 96, 96, Gear});
   out.push_back({"UI/Lock", 96, 96, Lock});
   out.push_back({"UI/Gift", 96, 96, Gift});
+  out.push_back({"UI/IconFireRate", 128, 128, IconFireRate});
+  out.push_back({"UI/IconDamage", 128, 128, IconDamage});
+  out.push_back({"UI/IconCards", 128, 128, IconCards});
   out.push_back({"UI/Star", 96, 96, [](Image& img) {
                    Style s{Hex(0xFFE680), Hex(0xFFA800), Hex(0xA85A00)};
                    s.outlineWidth = 4;
