@@ -110,7 +110,8 @@ void AutoPlayer::Play(Gameplay& gameplay) {
   if (gameplay.state() == Gameplay::State::Goal && gameplay.isGoal && gameplay.finishController &&
       gameplay.finishController->typeFinish == TypeFinish::Type3) {
     Release();  // the drag finger goes; the battle is played on the joystick
-    pilot_.Tick(gameplay);
+    // First the guns the coins pay for and the fight button, then the battle itself.
+    if (!home_.Tick()) pilot_.Tick(gameplay);
     return;
   }
   if (gameplay.state() != Gameplay::State::Play) return;  // at the goal the drag field is off

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "BattlePilot.h"
+#include "HomeTapper.h"
 #include "LanePlanner.h"
 #include "TrackView.h"
 
@@ -71,6 +72,7 @@ class AutoPlayer {
   TrackView view_;
   LanePlanner planner_;
   BattlePilot pilot_;
+  HomeTapper home_;  // the home overlay's buttons at a merge-battle finish
   std::mt19937 random_;
   Phase phase_ = Phase::Waiting;
   Ref<Gameplay> gameplay_;  // the gameplay screen of the current run

@@ -182,6 +182,26 @@ SpriteDef CardBackground(const std::string& name, Rgba top, Rgba bottom) {
           }};
 }
 
+// The name plate of an unlocked card: a gold ribbon with folded ends and three stars.
+void NameRibbon(Image& img) {
+  auto band = [](Vec q) { return RoundBox(q, {90, 26}, {62, 18}, 6); };
+  auto ends = [](Vec q) {
+    return Union(Polygon(q, {{4, 14}, {40, 14}, {40, 46}, {4, 46}, {16, 30}}),
+                 Polygon(q, {{176, 14}, {140, 14}, {140, 46}, {176, 46}, {164, 30}}));
+  };
+  img.Shadow([&](Vec q) { return Union(band(q), ends(q)); }, {0, 3}, 4, {0, 0, 0, 0.3f});
+  img.Fill([&](Vec q) { return ends(q) - 3; }, Solid(Hex(0x7A3A05)));
+  img.Fill(ends, Vertical(Hex(0xE08A10), Hex(0xB0600A), 14, 46));
+  Style s{Hex(0xFFE27A), Hex(0xF59F00), Hex(0x8A4D05)};
+  s.outlineWidth = 3;
+  s.shadowAlpha = 0;
+  Badge(img, band, s, 8, 44);
+  for (float x : {62.0f, 90.0f, 118.0f}) {
+    auto star = StarPoints({x, 25}, 11, 5, 5);
+    img.Fill([star](Vec q) { return Polygon(q, star) - 0.5f; }, Solid(Hex(0xFFFFFF)));
+  }
+}
+
 }  // namespace
 
 void AddGameSprites(std::vector<SpriteDef>& out) {
@@ -219,6 +239,7 @@ void AddGameSprites(std::vector<SpriteDef>& out) {
   out.push_back(CardBackground("BgGreen", Hex(0x7EE081), Hex(0x1F9C57)));
   out.push_back(CardBackground("BgPurple", Hex(0xC08BFF), Hex(0x6436CF)));
   out.push_back(CardBackground("BgOrange", Hex(0xFFC15A), Hex(0xEF5B2B)));
+  out.push_back({"Cards/NameRibbon", 180, 52, NameRibbon});
   out.push_back(CardBackground("BgRed", Hex(0xFF8A7A), Hex(0xC82445)));
   out.push_back(CardBackground("BgLocked", Hex(0x5B6680), Hex(0x2B3247)));
   const Gun guns[] = {
