@@ -177,4 +177,22 @@ void NewCardController::Reflect(FieldVisitor& v) {
   v("fireRate", fireRate);
 }
 
+// ---- UnlockGiftCircle ----
+
+void UnlockGiftCircle::ShowComplete() {
+  SetActive(Complete, true);
+  SetActive(nextStage, false);
+}
+
+void UnlockGiftCircle::ShowNext() {
+  SetActive(Complete, false);
+  SetActive(nextStage, true);
+}
+
+void UnlockGiftCircle::Reflect(FieldVisitor& v) {
+  Behaviour::Reflect(v);
+  v("nextStage", nextStage);
+  v("Complete", Complete);
+}
+
 }  // namespace sr

@@ -1,5 +1,6 @@
 // The widgets that show gun cards: a card of the collection, the collection panel, the
-// card-progress widget of the win screen and one card of the new-gun popup.
+// card-progress widget of the win screen, one card of the new-gun popup, and a step circle of the
+// gift progress row.
 //
 // Card i pairs entry i of DataConfig::listCardGun (its pictures) with entry i of
 // DataConfig::colorConfig (the shooter level it stands for). A card is unlocked when its index is
@@ -90,6 +91,18 @@ class NewCardController final : public Behaviour {
   Ref<Text> dmgTxt, fireRate;
 
   void Init(int32_t _id);
+
+  void Reflect(FieldVisitor& v) override;
+};
+
+// A step circle of the gift progress row (win and lose screens).
+class UnlockGiftCircle final : public Behaviour {
+  SR_COMPONENT(UnlockGiftCircle)
+  Ref<GameObject> nextStage;  // the look of the step that comes next
+  Ref<GameObject> Complete;   // the look of a completed step
+
+  void ShowComplete();
+  void ShowNext();
 
   void Reflect(FieldVisitor& v) override;
 };

@@ -53,6 +53,9 @@ void RegisterScreensTypes() {
   ComponentRegistry::Add<PopUpNewGun>();
   UiMethods::Add<PopUpNewGun>("Init", &PopUpNewGun::Init);
   UiMethods::Add<PopUpNewGun>("CLosePopup", &PopUpNewGun::CLosePopup);
+  ComponentRegistry::Add<UnlockGiftCircle>();
+  UiMethods::Add<UnlockGiftCircle>("ShowComplete", &UnlockGiftCircle::ShowComplete);
+  UiMethods::Add<UnlockGiftCircle>("ShowNext", &UnlockGiftCircle::ShowNext);
 }
 
 }  // namespace sr
