@@ -160,10 +160,11 @@ TEST_F(HomeShopTest, X2StartRaisesTheFirstShooterUntilPastTheOwnedCards) {
 }
 
 // The first drag where the end-to-end tests and the autoplay player press starts the run under
-// the open overlay; the shop closes and the progress bar moves.
+// the open overlay, even while the new-gun popup is up; the shop closes and the progress bar moves.
 TEST_F(HomeShopTest, TheFirstDragStartsTheRunAndClosesTheShop) {
-  Boot({.level = 3, .coins = 1000});
+  Boot({.level = 3, .coins = 1000, .maxIndexLevelCard = 0});
   ASSERT_TRUE(Visible(home().UpdateUIGO.get()));
+  ASSERT_TRUE(Visible(home().popUpCard.get())) << "level 3 brings card 1";
   const float w = static_cast<float>(input().screenWidth()), h = static_cast<float>(input().screenHeight());
   Drag({w / 2, h * 0.25f}, {w / 2 + 60, h * 0.25f}, 6);
   ASSERT_EQ(gameplay().state(), Gameplay::State::Play);
