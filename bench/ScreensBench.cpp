@@ -1,6 +1,7 @@
 // Screens: what the home overlay adds to a headless frame of the game before the run, with its
 // shop open (pulsing buttons, the swiping hand, the interface laid out and ray cast every frame),
-// against the same frame once the overlay is closed. Part of the 1 ms game-logic frame budget.
+// against the same frame once the overlay is closed (part of the 1 ms game-logic frame budget);
+// and building the overlay from its stored layout, which every level does (start-up budget).
 #include "BenchWorld.h"
 
 #include "framework/SceneManager.h"
@@ -14,13 +15,18 @@
 namespace sr {
 namespace {
 
+// The game booted up to the home overlay of its first run; false when it did not get there.
+bool BootToHome(World& world) {
+  world.layouts().LoadNow("GameManager");
+  for (int i = 0; i < 900 && !(HomeUI::Instance() && Gameplay::Instance() && Gameplay::Instance()->Level()); ++i)
+    world.Frame();
+  return HomeUI::Instance() != nullptr;
+}
+
 // Arg 1: the home overlay open; arg 0: closed.
 void BM_ScreensHomeOverlayFrame(benchmark::State& state) {
   auto world = bench::MakeWorld();
-  world->layouts().LoadNow("GameManager");
-  for (int i = 0; i < 900 && !(HomeUI::Instance() && Gameplay::Instance() && Gameplay::Instance()->Level()); ++i)
-    world->Frame();
-  if (!HomeUI::Instance()) {
+  if (!BootToHome(*world)) {
     state.SkipWithError("the home overlay did not open");
     return;
   }
@@ -37,6 +43,27 @@ void BM_ScreensHomeOverlayFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScreensHomeOverlayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Loading a further copy of the layout with its cards over the running game, the frame that
+// starts it, and unloading it again.
+void BM_ScreensHomeOverlayLoad(benchmark::State& state) {
+  auto world = bench::MakeWorld();
+  if (!BootToHome(*world)) {
+    state.SkipWithError("the home overlay did not open");
+    return;
+  }
+  for (auto _ : state) {
+    Layout* layout = world->layouts().LoadNow("HomeUI");
+    if (!layout) {
+      state.SkipWithError("no HomeUI layout");
+      return;
+    }
+    world->Frame();
+    world->layouts().UnloadAsync(layout);
+    world->Frame();
+  }
+}
+BENCHMARK(BM_ScreensHomeOverlayLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sr
