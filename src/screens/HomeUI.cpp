@@ -297,6 +297,13 @@ void HomeUI::CheckBuyGun() {
   if (Button* b = fn3BuyGun.get(); b && b->interactable()) RestartPulse(tweener3, b->transform(), 1.1f, 0.5f);
 }
 
+void HomeUI::OnFinishBudget(int32_t owned) {
+  HomeUI* home = Instance();
+  if (!home) return;
+  home->amountMoney = owned;
+  home->CheckBuyGun();
+}
+
 void HomeUI::OnClickBuyGun() {
   Gameplay* g = Gameplay::Instance();
   if (amountMoney >= fn3BuyInt) {

@@ -95,6 +95,9 @@ class HomeUI final : public Scene, public HomeOverlay {
 
   // Recomputes the gun price and shows it (also called by the coin overlay).
   void CheckBuyGun();
+  // The coin overlay's refresh during the finish: `owned` coins become the gun budget
+  // (amountMoney) and the price is shown again. Nothing without an open home overlay.
+  static void OnFinishBudget(int32_t owned);
   // Recomputes both upgrade prices and shows the video badges and arrows for them.
   void CheckUpdateButton();
 

@@ -84,6 +84,17 @@ TEST_F(HomeBuyGunTest, AfterTheFightStartsOnlyCoinsBuyGuns) {
   EXPECT_NEAR(home().fn3BuyGun->transform()->localPosition().x, 0, 1e-3) << "the button slides to the centre";
 }
 
+// Coins collected during the battle reach the budget through the coin overlay's refresh.
+TEST_F(HomeBuyGunTest, CoinsWonInTheBattlePayForTheNextGun) {
+  Boot({.level = 2, .coins = 0});
+  ReachTheFinish(0);
+  HomeUI::OnFinishBudget(step());
+  Tap(buyButton());
+  EXPECT_EQ(home().buyGunCount, 1);
+  EXPECT_EQ(home().amountMoney, 0);
+  EXPECT_EQ(AdService::overlay().kind, AdOverlayKind::None);
+}
+
 TEST_F(HomeBuyGunTest, AWinWithNoGunPriceStoresZero) {
   Boot({.level = 2, .baseMoneyBuyGun = 700});
   gameplay().Win();
