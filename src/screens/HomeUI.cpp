@@ -14,7 +14,9 @@
 #include "run/Gameplay.h"
 #include "run/Level.h"
 #include "run/PlayerController.h"
+#include "screens/GlobalUI.h"
 #include "screens/GunCards.h"
+#include "screens/HandEffect.h"
 #include "screens/PopUpNewGun.h"
 #include "screens/ScreenTweens.h"
 #include "screens/Utility.h"
@@ -101,10 +103,16 @@ int32_t HomeUI::EarnedCardIndex(int32_t level) {
 
 // ---- Engine callbacks ----
 
-void HomeUI::Awake() { CurrentHome() = this; }
+void HomeUI::Awake() {
+  CurrentHome() = this;
+  // The coin overlay's refreshes in the finish set the gun budget while this overlay is open.
+  GlobalUI::SetFinishBudget(&HomeUI::OnFinishBudget);
+}
 
 void HomeUI::OnDestroy() {
-  if (CurrentHome().get() == this) CurrentHome() = nullptr;
+  if (CurrentHome().get() != this) return;
+  CurrentHome() = nullptr;
+  GlobalUI::SetFinishBudget({});
 }
 
 void HomeUI::Start() {
@@ -191,10 +199,9 @@ void HomeUI::HideBuyGunBtt() { SetActive(fn3BuyGun, false); }
 void HomeUI::EndTween() {
   tweener3.Kill();
   SetActive(fn3BuyGun, false);
-  // The hand's bob stops with its object; its own tweens go with it.
   if (GameObject* h = handBuyGun.get()) {
-    Tweens::Kill(h->transform());
-    h->SetActive(false);
+    if (HandEffect* bob = h->GetComponent<HandEffect>()) bob->KillAnim();
+    else h->SetActive(false);
   }
 }
 

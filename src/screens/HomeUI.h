@@ -52,7 +52,7 @@ class HomeUI final : public Scene, public HomeOverlay {
   int32_t fn3BuyInt = 0;    // current gun price, coins
   int32_t buyGunCount = 0;  // guns bought with coins on this level
   Ref<GameObject> hand;        // swipe hint over the shop
-  Ref<GameObject> handBuyGun;  // hint over the buy-gun button
+  Ref<GameObject> handBuyGun;  // hint over the buy-gun button (its HandEffect bobs it)
   Ref<GameObject> FightButton;
   Ref<GameObject> popUpCard;        // carries a PopUpNewGun
   Ref<GameObject> collectionBtt;

@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 #include "run/Gameplay.h"
 #include "run/Level.h"
+#include "run/RunScreens.h"
 #include "screens/HomeUI.h"
 
 #include <gtest/gtest.h>
@@ -84,11 +85,14 @@ TEST_F(HomeBuyGunTest, AfterTheFightStartsOnlyCoinsBuyGuns) {
   EXPECT_NEAR(home().fn3BuyGun->transform()->localPosition().x, 0, 1e-3) << "the button slides to the centre";
 }
 
-// Coins collected during the battle reach the budget through the coin overlay's refresh.
+// Coins collected during the battle (a boss drops them) reach the budget through the coin
+// overlay's refresh.
 TEST_F(HomeBuyGunTest, CoinsWonInTheBattlePayForTheNextGun) {
   Boot({.level = 2, .coins = 0});
   ReachTheFinish(0);
-  HomeUI::OnFinishBudget(step());
+  Gameplay::SetCoinsEarned(step());
+  RunScreens::UpdateMoney(true);
+  EXPECT_EQ(home().amountMoney, step());
   Tap(buyButton());
   EXPECT_EQ(home().buyGunCount, 1);
   EXPECT_EQ(home().amountMoney, 0);
