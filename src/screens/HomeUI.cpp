@@ -110,7 +110,8 @@ void HomeUI::Awake() {
 }
 
 void HomeUI::OnDestroy() {
-  if (CurrentHome().get() != this) return;
+  HomeUI* current = CurrentHome().get();  // may already read null while this one goes
+  if (current && current != this) return;  // a newer overlay has taken over
   CurrentHome() = nullptr;
   GlobalUI::SetFinishBudget({});
 }
