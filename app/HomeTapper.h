@@ -11,7 +11,7 @@ class GameObject;
 
 class HomeTapper {
  public:
-  static constexpr float kSettleSeconds = 1.0f;  // looks at the finish before the first tap
+  static constexpr float kSettleSeconds = 0.5f;  // looks at the finish before the first tap
   static constexpr float kTapGapSeconds = 0.3f;  // between two taps
   static constexpr int kMaxGuns = 3;             // guns bought at one finish at most
 
