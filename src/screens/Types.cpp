@@ -4,6 +4,9 @@
 #include "screens/GlobalUI.h"
 #include "screens/HandEffect.h"
 #include "screens/MoneyEffectCanvas.h"
+#include "screens/LoseUI.h"
+#include "screens/UnlockGiftCircle.h"
+#include "screens/WinUI.h"
 
 namespace sr {
 
@@ -11,6 +14,9 @@ void RegisterScreensTypes() {
   ComponentRegistry::Add<GlobalUI>();
   ComponentRegistry::Add<MoneyEffectCanvas>();
   ComponentRegistry::Add<HandEffect>();
+  ComponentRegistry::Add<UnlockGiftCircle>();
+  ComponentRegistry::Add<WinUI>();
+  ComponentRegistry::Add<LoseUI>();
 }
 
 }  // namespace sr

@@ -1,5 +1,7 @@
 #include "GameRun.h"
 
+#include "ScreenTapper.h"
+
 #include "platform/GameObject.h"
 #include "platform/Layouts.h"
 #include "platform/Spline.h"
@@ -114,6 +116,17 @@ void GameRunTest::SteerTo(float x) {
     float pixels = std::clamp((x - HeadX()) / unitsPerPixel, -kMaxSwipe, kMaxSwipe);
     Swipe(pixels);
   }
+}
+
+bool GameRunTest::LeaveResultScreen(int frames) {
+  std::optional<Vec2> tap;
+  if (!StepUntil([&] { return (tap = ScreenTapper::TapPoint(ScreenTapper::PlainButton())).has_value(); }, frames))
+    return false;
+  MouseDown(*tap);
+  Step();
+  MouseUp(*tap);
+  Step();
+  return true;
 }
 
 }  // namespace sr::test

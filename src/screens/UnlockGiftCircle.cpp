@@ -1,0 +1,22 @@
+#include "screens/UnlockGiftCircle.h"
+
+namespace sr {
+namespace {
+
+void Show(const Ref<GameObject>& object, bool on) {
+  if (GameObject* go = object.get()) go->SetActive(on);
+}
+
+}  // namespace
+
+void UnlockGiftCircle::ShowComplete() {
+  Show(Complete, true);
+  Show(nextStage, false);
+}
+
+void UnlockGiftCircle::ShowNext() {
+  Show(Complete, false);
+  Show(nextStage, true);
+}
+
+}  // namespace sr
