@@ -4,7 +4,10 @@
 #include "screens/GlobalUI.h"
 #include "screens/HandEffect.h"
 #include "screens/MoneyEffectCanvas.h"
+#include "screens/LoadingUI.h"
 #include "screens/LoseUI.h"
+#include "screens/SettingUI.h"
+#include "screens/ToggleButton.h"
 #include "screens/UnlockGiftCircle.h"
 #include "screens/WinUI.h"
 
@@ -17,6 +20,9 @@ void RegisterScreensTypes() {
   ComponentRegistry::Add<UnlockGiftCircle>();
   ComponentRegistry::Add<WinUI>();
   ComponentRegistry::Add<LoseUI>();
+  ComponentRegistry::Add<ToggleButton>();
+  ComponentRegistry::Add<SettingUI>();
+  ComponentRegistry::Add<LoadingUI>();
 }
 
 }  // namespace sr
