@@ -4,10 +4,12 @@
 #include "screens/GlobalUI.h"
 #include "screens/HandEffect.h"
 #include "screens/MoneyEffectCanvas.h"
+#include "platform/UiEvent.h"
 #include "screens/LoadingUI.h"
 #include "screens/LoseUI.h"
 #include "screens/SettingUI.h"
 #include "screens/ToggleButton.h"
+#include "screens/TutorialHints.h"
 #include "screens/UnlockGiftCircle.h"
 #include "screens/WinUI.h"
 
@@ -23,6 +25,13 @@ void RegisterScreensTypes() {
   ComponentRegistry::Add<ToggleButton>();
   ComponentRegistry::Add<SettingUI>();
   ComponentRegistry::Add<LoadingUI>();
+  ComponentRegistry::Add<HandTut>();
+  ComponentRegistry::Add<TutorialArrow>();
+  ComponentRegistry::Add<TutorialController>();
+  // Methods the layouts bind to interface events.
+  UiMethods::Add<TutorialController>("ShowTut", &TutorialController::ShowTut);
+  UiMethods::Add<HandTut>("Deactiv", &HandTut::Deactiv);
+  UiMethods::Add<TutorialArrow>("Deactive", &TutorialArrow::Deactive);
 }
 
 }  // namespace sr
