@@ -1,0 +1,96 @@
+// The boot loading bar and the tutorial hints, on objects made by the test.
+#include "support/TestWorld.h"
+
+#include "platform/GameObject.h"
+#include "platform/RectTransform.h"
+#include "platform/Transform.h"
+#include "screens/LoadingUI.h"
+#include "screens/TutorialHints.h"
+
+#include <gtest/gtest.h>
+
+namespace sr {
+namespace {
+
+class LoadingBarTest : public test::WorldTest {
+ protected:
+  // A 700 × 56 bar with an empty 40-high fill; the LoadingUI is added inactive and configured,
+  // then woken by activating its object, as a layout does.
+  LoadingUI* MakeBar(float seconds) {
+    root_ = GameObject::Create("LoadingUI");
+    root_->SetActive(false);
+    GameObject* bg = GameObject::Create("ProgressBg", root_->transform());
+    bgRect_ = RectTransform::Ensure(bg);
+    bgRect_->SetAnchorsAndSize({0.5f, 0.5f}, {700, 56});
+    GameObject* bar = GameObject::Create("ProgressBar", bg->transform());
+    barRect_ = RectTransform::Ensure(bar);
+    barRect_->SetAnchorsAndSize({0, 0.5f}, {0, 40});
+    auto* loading = root_->AddComponent<LoadingUI>();
+    loading->progressBg = bgRect_;
+    loading->progressBar = barRect_;
+    loading->fakeLoadTime = seconds;
+    root_->SetActive(true);
+    return loading;
+  }
+  Ref<GameObject> root_;
+  RectTransform* bgRect_ = nullptr;
+  RectTransform* barRect_ = nullptr;
+};
+
+TEST_F(LoadingBarTest, TheBarFillsOverTheLoadTimeThenTheLoadingObjectGoes) {
+  MakeBar(1);
+  StepSeconds(0.5f);
+  EXPECT_NEAR(barRect_->rect().width, 350, 20);
+  EXPECT_FLOAT_EQ(barRect_->rect().height, 40);
+  StepSeconds(0.6f);
+  EXPECT_FALSE(root_) << "removed once full";
+}
+
+TEST_F(LoadingBarTest, NoLoadTimeFillsAtTheFirstUpdateAndGoes) {
+  MakeBar(0);
+  Step(2);
+  EXPECT_FALSE(root_);
+}
+
+class HintsTest : public test::WorldTest {};
+
+TEST_F(HintsTest, TheHandSwingsUntilItIsSwitchedOff) {
+  GameObject* hint = GameObject::Create("HandTut");
+  GameObject* hand = GameObject::Create("Hand", hint->transform());
+  auto* tut = hint->AddComponent<HandTut>();
+  tut->hand = hand;
+  StepSeconds(0.75f);
+  EXPECT_NEAR(hand->transform()->localPosition().x, HandTut::kSwingTo, 0.1f);
+  StepSeconds(0.75f);
+  EXPECT_NEAR(hand->transform()->localPosition().x, 0, 0.1f) << "and back";
+  tut->Deactiv();
+  EXPECT_FALSE(hint->activeSelf());
+  EXPECT_FALSE(tut->tweener.IsActive());
+}
+
+TEST_F(HintsTest, TheArrowBobsUntilItIsSwitchedOff) {
+  GameObject* object = GameObject::Create("Arrow");
+  auto* arrow = object->AddComponent<TutorialArrow>();
+  StepSeconds(1.0f);
+  EXPECT_NEAR(object->transform()->localPosition().y, TutorialArrow::kBobTo, 0.05f);
+  arrow->Deactive();
+  EXPECT_FALSE(object->activeSelf());
+  float y = object->transform()->localPosition().y;
+  StepSeconds(0.5f);
+  EXPECT_FLOAT_EQ(object->transform()->localPosition().y, y);
+}
+
+TEST_F(HintsTest, ShowTutShowsEveryTutorialObject) {
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  a->SetActive(false);
+  b->SetActive(false);
+  auto* controller = GameObject::Create("Tutorial")->AddComponent<TutorialController>();
+  controller->tutorialObj = {Ref<GameObject>(a), Ref<GameObject>(), Ref<GameObject>(b)};
+  controller->ShowTut();
+  EXPECT_TRUE(a->activeSelf());
+  EXPECT_TRUE(b->activeSelf());
+}
+
+}  // namespace
+}  // namespace sr
