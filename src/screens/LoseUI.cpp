@@ -7,7 +7,7 @@
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "run/Gameplay.h"
-#include "screens/UnlockGiftCircle.h"
+#include "screens/GunCards.h"
 
 #include <string>
 

@@ -5,12 +5,12 @@
 #include "screens/HandEffect.h"
 #include "screens/MoneyEffectCanvas.h"
 #include "platform/UiEvent.h"
+#include "screens/GunCards.h"
 #include "screens/LoadingUI.h"
 #include "screens/LoseUI.h"
 #include "screens/SettingUI.h"
 #include "screens/ToggleButton.h"
 #include "screens/TutorialHints.h"
-#include "screens/UnlockGiftCircle.h"
 #include "screens/WinUI.h"
 
 namespace sr {

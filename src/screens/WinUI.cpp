@@ -9,7 +9,7 @@
 #include "platform/Image.h"
 #include "platform/Text.h"
 #include "run/Gameplay.h"
-#include "screens/UnlockGiftCircle.h"
+#include "screens/GunCards.h"
 #include "screens/Utility.h"
 
 #include <cmath>

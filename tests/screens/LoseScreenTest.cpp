@@ -10,8 +10,8 @@
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "run/Gameplay.h"
+#include "screens/GunCards.h"
 #include "screens/LoseUI.h"
-#include "screens/UnlockGiftCircle.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "platform/Text.h"
 #include "platform/Tween.h"
 #include "run/Gameplay.h"
-#include "screens/UnlockGiftCircle.h"
+#include "screens/GunCards.h"
 #include "screens/WinUI.h"
 
 #include <gtest/gtest.h>

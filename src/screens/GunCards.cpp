@@ -1,4 +1,4 @@
-#include "screens/UnlockGiftCircle.h"
+#include "screens/GunCards.h"
 
 namespace sr {
 namespace {

@@ -1,5 +1,6 @@
-// One step circle of the gift progress row on the win and lose screens: it shows either the
-// look of a completed step or the look of the step that comes next.
+// The widgets that show gun cards and the gift progress around them. Here: one step circle of the
+// gift progress row on the win and lose screens, showing either the look of a completed step or
+// the look of the step that comes next.
 #pragma once
 
 #include "platform/Component.h"
