@@ -12,7 +12,8 @@
 namespace sr {
 namespace {
 
-constexpr float kLookSeconds = 1.2f;   // a player reads the screen before pressing
+constexpr float kLookSeconds = 1.2f;   // a player reads the screen before pressing ...
+constexpr float kLookJitter = 1.4f;    // ... up to this much longer (where the win arrow stops varies)
 constexpr float kRetrySeconds = 8.0f;  // after this long without leaving, press the other button
 
 bool Within(const GameObject* hit, const GameObject* object) {
@@ -79,6 +80,7 @@ bool ScreenTapper::Tick() {
   if (screen != screen_.get()) {
     screen_ = screen;
     video_ = std::uniform_real_distribution<float>(0, 1)(random_) < videoChance_;
+    look_ = kLookSeconds + std::uniform_real_distribution<float>(0, kLookJitter)(random_);
     seenFor_ = 0;
     taps_ = 0;
   }
@@ -86,7 +88,7 @@ bool ScreenTapper::Tick() {
   seenFor_ += Time::unscaledDeltaTime();
   std::optional<Choice> choice = ChoiceFor(*screen, video_);
   if (!choice) return true;  // on its way out
-  float due = kLookSeconds + kRetrySeconds * static_cast<float>(taps_);
+  float due = look_ + kRetrySeconds * static_cast<float>(taps_);
   if (seenFor_ < due) return true;
   Button* button = taps_ == 0 ? choice->first : choice->second;
   if (std::optional<Vec2> at = TapPoint(button)) {

@@ -48,6 +48,7 @@ class ScreenTapper {
   float videoChance_;
   Ref<SceneBase> screen_;  // the result screen being handled
   bool video_ = false;     // chose the video path on it
+  float look_ = 0;         // real seconds it looks at the screen before the first tap
   float seenFor_ = 0;      // real seconds since the screen was ready
   int taps_ = 0;           // taps on the current screen
   std::optional<Vec2> held_;  // pressed last frame: released this frame
