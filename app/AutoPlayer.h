@@ -14,7 +14,7 @@
 #pragma once
 
 #include "LanePlanner.h"
-#include "ScreenTapper.h"
+#include "ResultScreenPlayer.h"
 #include "TrackView.h"
 
 #include "platform/Math.h"
@@ -67,7 +67,7 @@ class AutoPlayer {
   AutoPlayerSettings settings_;
   TrackView view_;
   LanePlanner planner_;
-  ScreenTapper tapper_;  // the result screens between runs
+  ResultScreenPlayer results_;  // the result screens between runs
   std::mt19937 random_;
   Phase phase_ = Phase::Waiting;
   Ref<Gameplay> gameplay_;  // the gameplay screen of the current run

@@ -1,57 +1,33 @@
-// The autoplay player's hand between runs: when a result screen (win or lose) is up and ready,
-// it taps one of its buttons through the real input path (a mouse press and release queued into
-// the world's InputSystem at the button's place on the screen), as a player would.
-//
-// It mostly takes the plain way on (no thanks, retry) and now and then the rewarded video
-// (multiply the coins, revive), from its own random numbers seeded by `seed`, so a run with the
-// same seed plays the same way. A button that led nowhere (a video not available) is followed
-// by the other one after a while.
-//
-// Use: call Tick() once per frame before World::Frame(); it returns true while a screen has its
-// attention (the caller then leaves the finger alone).
+// Taps interface buttons for the autoplay player the way a finger does: a press on the button's
+// centre this frame, the release there the next, both through the world's input queue.
 #pragma once
 
 #include "platform/Math.h"
-#include "platform/Object.h"
 
-#include <cstdint>
 #include <optional>
-#include <random>
+#include <string>
 
 namespace sr {
 
 class Button;
-class SceneBase;
 
 class ScreenTapper {
  public:
-  explicit ScreenTapper(uint32_t seed, float videoChance = 0.25f);
-
-  bool Tick();
-
+  // The screen centre (pixels) of the shown, interactable button on an object named `name`;
+  // false when there is none.
+  static bool FindButton(const std::string& name, Vec2* centre);
   // Where a tap lands on `button`: the middle of its rectangle, when the button is interactable
-  // and nothing else takes presses there. Empty otherwise.
+  // and nothing else takes presses there (a cover, an advert, a popup). Empty otherwise.
   static std::optional<Vec2> TapPoint(Button* button);
-  // The plain way on of the open result screen (no thanks, retry); null when none is up or it
-  // is already on its way out.
-  static Button* PlainButton();
+  // Queues the press (this frame) of a tap at `at`; Tick() releases it on the next frame.
+  void Tap(Vec2 at);
+  // Completes a tap in progress; true while one is in progress.
+  bool Tick();
+  bool busy() const { return down_; }
 
  private:
-  struct Choice {
-    Button* first = nullptr;   // the button it means to press
-    Button* second = nullptr;  // the one it falls back to when the first led nowhere
-  };
-  static std::optional<Choice> ChoiceFor(SceneBase& screen, bool video);
-  void Tap(Vec2 at);
-
-  std::mt19937 random_;
-  float videoChance_;
-  Ref<SceneBase> screen_;  // the result screen being handled
-  bool video_ = false;     // chose the video path on it
-  float look_ = 0;         // real seconds it looks at the screen before the first tap
-  float seenFor_ = 0;      // real seconds since the screen was ready
-  int taps_ = 0;           // taps on the current screen
-  std::optional<Vec2> held_;  // pressed last frame: released this frame
+  bool down_ = false;
+  Vec2 at_{0};
 };
 
 }  // namespace sr

@@ -1,5 +1,6 @@
 #include "GameRun.h"
 
+#include "ResultScreenPlayer.h"
 #include "ScreenTapper.h"
 
 #include "platform/GameObject.h"
@@ -120,8 +121,8 @@ void GameRunTest::SteerTo(float x) {
 
 bool GameRunTest::LeaveResultScreen(int frames) {
   std::optional<Vec2> tap;
-  if (!StepUntil([&] { return (tap = ScreenTapper::TapPoint(ScreenTapper::PlainButton())).has_value(); }, frames))
-    return false;
+  auto ready = [&] { return (tap = ScreenTapper::TapPoint(ResultScreenPlayer::PlainButton())).has_value(); };
+  if (!StepUntil(ready, frames)) return false;
   MouseDown(*tap);
   Step();
   MouseUp(*tap);

@@ -3,6 +3,7 @@
 // and the run ends; the result screen's plain button leads to the next run.
 #include "support/TestWorld.h"
 
+#include "ResultScreenPlayer.h"
 #include "ScreenTapper.h"
 
 #include "framework/Profile.h"
@@ -72,7 +73,7 @@ TEST_F(PlaythroughTest, RunEndsAndTheNextOneStarts) {
 
   // The result screen stands between the runs: its plain button reloads the gameplay screen.
   std::optional<Vec2> tap;
-  for (int i = 0; i < 600 && !(tap = ScreenTapper::TapPoint(ScreenTapper::PlainButton())); ++i) Step();
+  for (int i = 0; i < 600 && !(tap = ScreenTapper::TapPoint(ResultScreenPlayer::PlainButton())); ++i) Step();
   ASSERT_TRUE(tap) << "no result screen to leave";
   MouseDown(*tap);
   Step();

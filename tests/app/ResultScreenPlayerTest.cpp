@@ -2,7 +2,7 @@
 // plain way or by the video, and falls back to the plain way when no video can be shown, so a
 // session never stalls between runs.
 #include "GameRun.h"
-#include "ScreenTapper.h"
+#include "ResultScreenPlayer.h"
 
 #include "framework/Profile.h"
 #include "framework/SceneManager.h"
@@ -14,9 +14,9 @@
 namespace sr {
 namespace {
 
-class ScreenTapperTest : public test::GameRunTest {};
+class ResultScreenPlayerTest : public test::GameRunTest {};
 
-TEST_F(ScreenTapperTest, LeavesTheResultScreensWhicheverWayItChooses) {
+TEST_F(ResultScreenPlayerTest, LeavesTheResultScreensWhicheverWayItChooses) {
   struct Case {
     const char* name;
     SceneID screen;
@@ -38,13 +38,13 @@ TEST_F(ScreenTapperTest, LeavesTheResultScreensWhicheverWayItChooses) {
     AdService::settings().rewardedAvailable = c.videoAvailable;
     Profile::SetCoinAmount(0);
     Gameplay::SetCoinsEarned(100);
-    ScreenTapper tapper(7, c.videoChance);
+    ResultScreenPlayer player(7, c.videoChance);
     SceneManager::OpenScene(c.screen);
     Ref<Gameplay> before(Screen());
-    ASSERT_TRUE(StepUntil([&] { return !before; }, [&] { tapper.Tick(); }, 60 * 20)) << "still on the screen";
+    ASSERT_TRUE(StepUntil([&] { return !before; }, [&] { player.Tick(); }, 60 * 20)) << "still on the screen";
     EXPECT_GE(Profile::CoinAmount(), 100) << "the run's coins were credited";
     ASSERT_TRUE(WaitForLevel());
-    EXPECT_FALSE(tapper.Tick()) << "nothing left to tap";
+    EXPECT_FALSE(player.Tick()) << "nothing left to tap";
   }
 }
 
