@@ -1,6 +1,7 @@
 // The boot loading bar and the tutorial hints, on objects made by the test.
 #include "support/TestWorld.h"
 
+#include "platform/Assets.h"
 #include "platform/GameObject.h"
 #include "platform/RectTransform.h"
 #include "platform/Transform.h"
@@ -90,6 +91,23 @@ TEST_F(HintsTest, ShowTutShowsEveryTutorialObject) {
   controller->ShowTut();
   EXPECT_TRUE(a->activeSelf());
   EXPECT_TRUE(b->activeSelf());
+}
+
+TEST_F(HintsTest, TheMergeHintsPrefabShowsAndAnimatesBothHints) {
+  Prefab* prefab = Resources::Load<Prefab>("Prefabs/Tutorial/MergeHints");
+  ASSERT_NE(prefab, nullptr);
+  GameObject* hints = Instantiate(*prefab);
+  auto* controller = hints->GetComponent<TutorialController>();
+  auto* hand = hints->GetComponentInChildren<HandTut>(true);
+  auto* arrow = hints->GetComponentInChildren<TutorialArrow>(true);
+  ASSERT_TRUE(controller && hand && arrow && hand->hand);
+  EXPECT_FALSE(hand->gameObject()->activeSelf()) << "hidden until the level asks";
+  controller->ShowTut();
+  StepSeconds(0.4f);
+  EXPECT_TRUE(hand->tweener.IsActive());
+  EXPECT_GT(hand->hand->transform()->localPosition().x, 0.5f);
+  EXPECT_TRUE(arrow->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(logs.errors().empty()) << logs.errors().front();
 }
 
 }  // namespace
