@@ -84,7 +84,8 @@ void WinUI::Start() {
 void WinUI::Update() {
   if (adsCliked) return;
   if (GameObject* arrow = arrowXMoney.get()) multiply = MultiplierAt(arrow->transform()->localPosition().x);
-  if (Text* label = moneyAds.get()) label->SetText(Utility::Convert(static_cast<double>(multiply) * Gameplay::CoinsEarned()));
+  if (Text* label = moneyAds.get())
+    label->SetText(Utility::Convert(static_cast<double>(multiply) * Gameplay::CoinsEarned()));
 }
 
 void WinUI::WatchAd() {
