@@ -9,8 +9,8 @@
 namespace sr {
 namespace {
 
-constexpr float kLookSeconds = 1.2f;   // a player reads the screen before pressing ...
-constexpr float kLookJitter = 1.4f;    // ... up to this much longer
+constexpr float kLookSeconds = 1.0f;   // a player reads the screen before pressing ...
+constexpr float kLookJitter = 1.0f;    // ... up to this much longer
 constexpr float kRetrySeconds = 8.0f;  // after this long without leaving, press the other button
 
 // The open result screen, if any.
