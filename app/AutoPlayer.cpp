@@ -6,6 +6,7 @@
 #include "platform/World.h"
 #include "run/Gameplay.h"
 #include "run/PlayerController.h"
+#include "track/FinishController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,7 @@ void AutoPlayer::Tick() {
       if (!gameplay || gameplay != gameplay_.get() || RunOver(gameplay->state())) {
         // The run ended (or its screen went): lift the finger and wait for the next one.
         Release();
+        pilot_.Release();
         phase_ = Phase::Finished;
         framesOnPhase_ = 0;
         return;
@@ -106,6 +108,12 @@ void AutoPlayer::Start(Gameplay& gameplay) {
 // ---- Playing ----
 
 void AutoPlayer::Play(Gameplay& gameplay) {
+  if (gameplay.state() == Gameplay::State::Goal && gameplay.isGoal && gameplay.finishController &&
+      gameplay.finishController->typeFinish == TypeFinish::Type3) {
+    Release();  // the drag finger goes; the battle is played on the joystick
+    pilot_.Tick(gameplay);
+    return;
+  }
   if (gameplay.state() != Gameplay::State::Play) return;  // at the goal the drag field is off
   view_.Read(settings_.lookAhead);
   const SquadView& squad = view_.squad();

@@ -10,9 +10,13 @@
 // come from its own random numbers, seeded by `seed`: a run with the same seed and the same
 // frame time plays the same way every time, and the game's own random numbers are not touched.
 //
+// At the goal of a merge-battle finish it hands over to its BattlePilot, which presses the fight
+// button and steers the chain with the on-screen joystick.
+//
 // Use: construct once, call Tick() once per frame before World::Frame().
 #pragma once
 
+#include "BattlePilot.h"
 #include "LanePlanner.h"
 #include "ResultScreenPlayer.h"
 #include "TrackView.h"
@@ -67,6 +71,7 @@ class AutoPlayer {
   AutoPlayerSettings settings_;
   TrackView view_;
   LanePlanner planner_;
+  BattlePilot pilot_;
   ResultScreenPlayer results_;  // the result screens between runs
   std::mt19937 random_;
   Phase phase_ = Phase::Waiting;

@@ -11,13 +11,20 @@ namespace sr {
 
 bool ScreenTapper::FindButton(const std::string& name, Vec2* centre) {
   if (!World::Current()) return false;
+  // The object named exactly so, else the first whose name contains it (a "FightButton (1)").
+  Button* found = nullptr;
   for (Button* button : FindObjectsOfType<Button>(false)) {
-    GameObject* go = button->gameObject();
-    if (go->name() != name || !button->isActiveAndEnabled() || !button->interactable()) continue;
-    *centre = RectTransform::Ensure(go)->WorldBounds().center();
-    return true;
+    const std::string& objectName = button->gameObject()->name();
+    if (!button->isActiveAndEnabled() || !button->interactable()) continue;
+    if (objectName == name) {
+      found = button;
+      break;
+    }
+    if (!found && objectName.find(name) != std::string::npos) found = button;
   }
-  return false;
+  if (!found) return false;
+  *centre = RectTransform::Ensure(found->gameObject())->WorldBounds().center();
+  return true;
 }
 
 std::optional<Vec2> ScreenTapper::TapPoint(Button* button) {

@@ -13,8 +13,8 @@ class Button;
 
 class ScreenTapper {
  public:
-  // The screen centre (pixels) of the shown, interactable button on an object named `name`;
-  // false when there is none.
+  // The screen centre (pixels) of the shown, interactable button on an object named `name` (or,
+  // failing that, whose name contains it); false when there is none.
   static bool FindButton(const std::string& name, Vec2* centre);
   // Where a tap lands on `button`: the middle of its rectangle, when the button is interactable
   // and nothing else takes presses there (a cover, an advert, a popup). Empty otherwise.

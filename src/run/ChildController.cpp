@@ -4,6 +4,7 @@
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Particles.h"
+#include "platform/Random.h"
 #include "platform/Physics.h"
 #include "platform/Tween.h"
 #include "platform/World.h"
@@ -11,7 +12,14 @@
 #include "run/DataConfig.h"
 #include "run/Gameplay.h"
 #include "run/PlayerController.h"
+#include "track/AllFinishControl.h"
+#include "track/BossType2.h"
+#include "track/CharFinish3.h"
+#include "track/Finish3Controller.h"
 #include "track/FinishController.h"
+#include "track/FinishState.h"
+#include "track/HeadController.h"
+#include "track/SlotFinish3.h"
 
 #include <algorithm>
 
@@ -20,9 +28,16 @@ namespace {
 
 constexpr int kWidenFrom = 6;          // the sixth shooter and every one after widen the camera
 constexpr int kUpgradeParticles = 10;
+constexpr float kHeadAhead = 0.6f;   // the chain head stands this far before the first unit
+constexpr float kTailBehind = 1.6f;  // and the tail this far behind the last
 
-void LogMergeBattleMissing(const char* what) {
-  Debug::LogWarning(std::string("[ChildController] ") + what + ": the merge battle is not available in this build");
+// The first boss of the saved stage: what every unit aims at when the battle begins.
+BossType2* FirstBossOfSavedStage(const Finish3Controller& f) {
+  const AllFinishControl* stages = f.allFinishControl.get();
+  const int32_t stage = Profile::CurrentStage();
+  if (!stages || stage < 0 || stage >= static_cast<int32_t>(stages->listFinishState.size())) return nullptr;
+  const FinishState* s = stages->listFinishState[static_cast<size_t>(stage)].get();
+  return s && !s->listBossType2.empty() ? s->listBossType2.front().get() : nullptr;
 }
 
 }  // namespace
@@ -39,7 +54,10 @@ FinishController* ChildController::finish() {
   return g ? g->finishController.get() : nullptr;
 }
 
-Finish3Controller* ChildController::fn3() const { return nullptr; }
+Finish3Controller* ChildController::fn3() const {
+  FinishController* f = finish();
+  return f ? f->GetComponentInChildren<Finish3Controller>(false) : nullptr;
+}
 
 float ChildController::Spacing(const Char2048& shooter) const { return shooter.zScale() + _offset(); }
 
@@ -161,22 +179,118 @@ void ChildController::UpgradeDmg() {
 // ---- Merge-battle hand-over ----
 
 void ChildController::SetupToFinish3() {
-  // Without the battle units the shooters can only stand down where they are.
-  LogMergeBattleMissing("SetupToFinish3");
-  for (const auto& ref : listChar2048s)
-    if (Char2048* c = ref.get()) c->gameObject()->SetActive(false);
+  Finish3Controller* f = fn3();
+  Gameplay* g = Gameplay::Instance();
+  if (!f || !g) {
+    // Without the battle the shooters can only stand down where they are.
+    Debug::LogError("[ChildController] the finish section has no active Finish3Controller: no merge battle");
+    for (const auto& ref : listChar2048s)
+      if (Char2048* c = ref.get()) c->gameObject()->SetActive(false);
+    return;
+  }
+  BossType2* target = FirstBossOfSavedStage(*f);
+  for (const auto& ref : listChar2048s) {
+    if (Char2048* c = ref.get(); c && c->gameObject()->activeSelf()) {
+      Finish3Reset(c->transform()->position(), c->currentLevel, f);
+      c->gameObject()->SetActive(false);
+    }
+  }
+  if (f->listCharFinish.empty()) return;
+  GameObject* head = prefabHead ? Instantiate(*prefabHead, g->transform(), false) : nullptr;
+  GameObject* tail = prefabTail ? Instantiate(*prefabTail, g->transform(), false) : nullptr;
+  HeadController* headController = head ? head->GetComponent<HeadController>() : nullptr;
+  if (!headController) {
+    Debug::LogError("[ChildController] the chain head template (prefabHead) has no HeadController");
+    if (head) Destroy(head);
+    head = nullptr;
+  }
+  if (head) {
+    head->transform()->SetPosition(f->listCharFinish.front()->transform()->position() + Vec3(0, 0, kHeadAhead));
+    if (FinishController* section = finish()) head->transform()->SetParent(section->transform(), true);
+    f->headFinish = headController;
+    headController->finish3Controller = f;
+    f->UpdateCamFinish(head->transform());
+  }
+  if (tail) {
+    tail->transform()->SetPosition(f->listCharFinish.back()->transform()->position() - Vec3(0, 0, kTailBehind));
+    f->tailFinish = tail;
+  }
+  for (const auto& ref : f->listCharFinish) {
+    if (CharFinish3* unit = ref.get()) {
+      unit->canfire = true;
+      unit->target = target;
+      unit->fireRate = fireRate;
+      unit->coeffDmg = coeffDmg;
+      unit->ChangeFirerate();
+    }
+  }
+  f->target = target;
+  if (sf.empty()) {
+    if (FinishController* section = finish())
+      for (SlotFinish3* slot : section->GetComponentsInChildren<SlotFinish3>(false)) sf.emplace_back(slot);
+  }
 }
 
 void ChildController::Fight() {
-  if (FinishController* f = finish()) f->FinishType3Setup();
+  Finish3Controller* f = fn3();
+  if (FinishController* section = finish()) section->FinishType3Setup();
   if (Gameplay* g = Gameplay::Instance()) g->canFireGoal = true;
-  LogMergeBattleMissing("Fight");
+  if (!f) return;
+  for (const auto& ref : f->listCharFinish)
+    if (CharFinish3* unit = ref.get()) unit->canfire = true;
 }
 
-void ChildController::BuyNewGun(int32_t) { LogMergeBattleMissing("BuyNewGun"); }
+void ChildController::BuyNewGun(int32_t level) {
+  Finish3Controller* f = fn3();
+  Gameplay* g = Gameplay::Instance();
+  Prefab* prefab = prefabCharFinish3.get();
+  if (!f || !g || !prefab) {
+    Debug::LogError("[ChildController] no merge battle or no unit template (prefabCharFinish3) for a bought gun");
+    return;
+  }
+  GameObject* go = Instantiate(*prefab, g->transform(), false);
+  CharFinish3* unit = go ? go->GetComponent<CharFinish3>() : nullptr;
+  if (!unit) {
+    if (go) Destroy(go);
+    return;
+  }
+  // Any slot, taken or not, as the board does not track how many guns stand on one.
+  SlotFinish3* slot = sf.empty() ? nullptr : sf[static_cast<size_t>(Random::Range(0, static_cast<int>(sf.size())))].get();
+  if (slot && slot->posGun()) {
+    unit->transform()->SetPosition(slot->posGun()->position());
+    slot->SetBusy();
+  } else if (!f->listCharFinish.empty()) {
+    unit->transform()->SetPosition(f->listCharFinish.back()->transform()->position() - Vec3(0, 0, 1));
+  }
+  unit->fireRate = fireRate;
+  unit->currentLevel = level;
+  unit->finish3Controller = f;
+  unit->coeffDmg = coeffDmg;
+  unit->ChangeMatText(level, false);
+  f->listCharFinish.emplace_back(unit);
+  unit->canfire = true;
+  unit->target = f->target;
+}
 
-void ChildController::Finish3Reset(const Vec3&, int32_t, Finish3Controller*) {
-  LogMergeBattleMissing("Finish3Reset");
+void ChildController::Finish3Reset(const Vec3& pos, int32_t lv, Finish3Controller* f) {
+  Gameplay* g = Gameplay::Instance();
+  Prefab* prefab = prefabCharFinish3.get();
+  if (!f || !g || !prefab) {
+    Debug::LogError("[ChildController] '" + name() + "' has no battle unit template (prefabCharFinish3)");
+    return;
+  }
+  GameObject* go = Instantiate(*prefab, g->transform(), false);
+  CharFinish3* unit = go ? go->GetComponent<CharFinish3>() : nullptr;
+  if (!unit) {
+    Debug::LogError("[ChildController] the battle unit template '" + prefab->path() + "' has no CharFinish3 on its root");
+    if (go) Destroy(go);
+    return;
+  }
+  go->transform()->SetPosition(pos);
+  unit->finish3Controller = f;
+  unit->currentLevel = lv;
+  unit->ChangeMatText(lv, false);
+  f->listCharFinish.emplace_back(unit);
 }
 
 // ---- Engine callbacks ----
@@ -197,6 +311,7 @@ void ChildController::Reflect(FieldVisitor& v) {
   v("maxLevelGun", maxLevelGun);
   v("firePos1", firePos1);
   v("firePos2", firePos2);
+  v("sf", sf);
 }
 
 void ChildController::OnEnable() {

@@ -24,6 +24,7 @@ class Finish3Controller;
 class FinishController;
 class ParticleSystem;
 class PlayerController;
+class SlotFinish3;
 
 class ChildController final : public Behaviour {
   SR_COMPONENT(ChildController)
@@ -44,6 +45,9 @@ class ChildController final : public Behaviour {
   Ref<ParticleSystem> updateEff;        // burst when an upgrade is bought
   int32_t maxLevelGun = 2;              // declared; nothing reads it
   Ref<GameObject> firePos1, firePos2;   // forward directions of the two spread-shot side bullets
+  // Places on the battle floor for bought units; taken from the finish section at the hand-over
+  // when none are set.
+  std::vector<Ref<SlotFinish3>> sf;
 
   // ---- Read-only properties ----
   static float distanceChar();          // DataConfig.offsetBetween2Bullet
@@ -78,9 +82,14 @@ class ChildController final : public Behaviour {
   void UpgradeDmg();
 
   // ---- Merge-battle hand-over ----
+  // The goal of a Type3 finish: every shooter becomes a battle unit of its level where it stands,
+  // the chain gets its head and tail, and the battle camera looks at the head.
   void SetupToFinish3();
+  // The fight button: the bosses may move, the stage attacks, the units fire.
   void Fight();
+  // A bought gun: a unit of `level` on a random slot of the battle floor.
   void BuyNewGun(int32_t level);
+  // One battle unit of level `lv` at world position `pos`, appended to `f`'s chain.
   void Finish3Reset(const Vec3& pos, int32_t lv, Finish3Controller* f);
 
   // ---- Engine callbacks ----

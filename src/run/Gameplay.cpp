@@ -23,6 +23,7 @@
 #include "run/Level.h"
 #include "run/PlayerController.h"
 #include "run/RunScreens.h"
+#include "track/Finish3Controller.h"
 #include "track/FinishController.h"
 
 #include <stdexcept>
@@ -332,6 +333,11 @@ void Gameplay::EnterWin(bool finishWon) {
     Profile::SetCurrentStage(0);
   } else {
     Profile::SetLevel(Profile::Level() + 1);
+    // The finish counter moves on only when a merge battle is won, so a section with nothing to
+    // resume (Type1, Type2) would otherwise hold the counter for ever and no later section of the
+    // list would ever be played. A lost merge battle keeps its section for the next level.
+    if (finishController && finishController->typeFinish != TypeFinish::Type3)
+      Profile::SetLevelFinish(Profile::LevelFinish() + 1);
   }
   RunScreens::SetMoneyBuyGun();
   RunRecorder::LevelEnded(finishWon ? "WinFinish" : "Win", CoinsEarned());
@@ -350,8 +356,11 @@ void Gameplay::EnterLose() {
 }
 
 void Gameplay::EndMergeBattle() {
-  // Every finish section carries the merge battle's controller, whose EndGame stops its units
-  // firing; the merge battle is not part of the build yet, so there are no units to stop.
+  // Every finish section carries the merge battle's controller, whose EndGame stops its units.
+  sr::FinishController* finish = finishController.get();
+  Finish3Controller* battle = finish ? finish->GetComponentInChildren<Finish3Controller>(false) : nullptr;
+  if (battle) battle->EndGame();
+  else if (finish) Debug::LogWarning("[Gameplay] the finish section '" + finish->name() + "' has no active Finish3Controller");
 }
 
 }  // namespace sr

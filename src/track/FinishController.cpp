@@ -4,6 +4,11 @@
 #include "platform/GameObject.h"
 #include "platform/Navigation.h"
 #include "platform/Tween.h"
+#include "run/Gameplay.h"
+#include "track/AllFinishControl.h"
+#include "track/BaseController.h"
+#include "track/BossType2.h"
+#include "track/RockController.h"
 
 namespace sr {
 
@@ -16,9 +21,26 @@ void FinishController::FlagAnimAction() {
 
 void FinishController::FinishType3Setup() {
   if (NavMeshSurface* s = surface.get()) s->BuildNavMesh();
-  // The bosses and the stage sequencer of the merge battle are not part of the build yet, so
-  // there is nothing more to prepare here.
-  Debug::LogWarning("[FinishController] '" + name() + "': the merge battle is not available; no stage is set up");
+  else Debug::LogWarning("[FinishController] '" + name() + "' has no navigation surface: the bosses cannot walk");
+  battleStarted_ = true;
+  for (const auto& ref : listAllBoss)
+    if (BossType2* boss = ref.get()) boss->InitNavMesh();
+  AllFinishControl* stages = obtaclesType3 ? obtaclesType3->GetComponent<AllFinishControl>() : nullptr;
+  if (stages) stages->Setup();
+  else Debug::LogError("[FinishController] '" + name() + "': obtaclesType3 carries no AllFinishControl");
+}
+
+void FinishController::RebuildFloor() {
+  if (!battleStarted_) return;
+  if (NavMeshSurface* s = surface.get()) s->BuildNavMesh();
+}
+
+bool FinishController::HasStandingTargets() const {
+  for (const BaseController* block : GetComponentsInChildren<BaseController>(false))
+    if (block->hp > 0) return true;
+  for (const RockController* rock : GetComponentsInChildren<RockController>(false))
+    if (rock->hp > 0) return true;
+  return false;
 }
 
 void FinishController::Reflect(FieldVisitor& v) {
@@ -30,10 +52,21 @@ void FinishController::Reflect(FieldVisitor& v) {
 }
 
 void FinishController::Start() {
-  listAllBoss.clear();  // filled with the section's bosses once bosses exist
+  listAllBoss.clear();
+  for (BossType2* boss : GetComponentsInChildren<BossType2>(false)) listAllBoss.emplace_back(boss);
+  heldTargets_ = typeFinish == TypeFinish::Type2 && HasStandingTargets();
   if (typeFinish == TypeFinish::Type3) {
     if (GameObject* arenas = obtaclesType3.get()) arenas->SetActive(true);
   }
+}
+
+void FinishController::Update() {
+  // A Type2 section that its squad has shot clear is won; without this the squad would stand at
+  // the goal for ever.
+  if (typeFinish != TypeFinish::Type2 || !heldTargets_) return;
+  Gameplay* g = Gameplay::Instance();
+  if (!g || !g->isGoal || g->state() != Gameplay::State::Goal) return;
+  if (!HasStandingTargets()) g->Win();
 }
 
 }  // namespace sr

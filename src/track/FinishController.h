@@ -2,7 +2,9 @@
 // arenas object with the stages, the sequencer and the battle controller.
 //
 // Type1: the squad runs on through the section until it is used up (a win). Type2: the runner
-// halts at the goal and the squad fights where it stands. Type3: the merge battle.
+// halts at the goal and the squad fights where it stands; the section is won once nothing it
+// held something to shoot and none of it is left standing, lost with the last shooter.
+// Type3: the merge battle.
 #pragma once
 
 #include "platform/Component.h"
@@ -28,11 +30,22 @@ class FinishController final : public Behaviour {
 
   // Hides `flag` 0.5 s from now (real time).
   void FlagAnimAction();
-  // Prepares the merge battle: rebuilds the navigation floor, then the bosses and stages.
+  // Prepares the merge battle: rebuilds the navigation floor, takes every boss's agent (held
+  // stopped), then the saved stage attacks.
   void FinishType3Setup();
+  // Rebuilds the navigation floor once the battle has started (a wall was opened); before the
+  // battle it does nothing.
+  void RebuildFloor();
+  // Type2: true while something under the section can still be shot (a standing block or rock).
+  bool HasStandingTargets() const;
 
   void Reflect(FieldVisitor& v) override;
   void Start() override;
+  void Update() override;
+
+ private:
+  bool battleStarted_ = false;
+  bool heldTargets_ = false;  // a Type2 section with nothing to shoot has no win of its own
 };
 
 }  // namespace sr

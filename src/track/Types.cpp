@@ -1,14 +1,21 @@
 #include "track/Types.h"
 
 #include "platform/Component.h"
+#include "track/AllFinishControl.h"
 #include "track/AutoRound.h"
 #include "track/BaseController.h"
 #include "track/BloodParticles.h"
+#include "track/BossType2.h"
 #include "track/BreakBaseAnim.h"
+#include "track/CharFinish3.h"
 #include "track/DeadChar.h"
 #include "track/EffectBreak.h"
+#include "track/Finish3Controller.h"
 #include "track/FinishController.h"
+#include "track/FinishState.h"
 #include "track/GiftController.h"
+#include "track/GiftFinish.h"
+#include "track/HeadController.h"
 #include "track/HeadTailRun.h"
 #include "track/LookAtCam.h"
 #include "track/MoneyBox.h"
@@ -16,8 +23,10 @@
 #include "track/Obtacles.h"
 #include "track/RockController.h"
 #include "track/SlopeAnim.h"
+#include "track/SlotFinish3.h"
 #include "track/SnakeEnemy.h"
 #include "track/TextEffectCanvas.h"
+#include "track/WallCheckState.h"
 
 namespace sr {
 
@@ -39,6 +48,15 @@ void RegisterTrackTypes() {
   ComponentRegistry::Add<LookAtCam>();
   ComponentRegistry::Add<MoneyBox>();
   ComponentRegistry::Add<GiftController>();
+  ComponentRegistry::Add<AllFinishControl>();
+  ComponentRegistry::Add<FinishState>();
+  ComponentRegistry::Add<WallCheckState>();
+  ComponentRegistry::Add<GiftFinish>();
+  ComponentRegistry::Add<Finish3Controller>();
+  ComponentRegistry::Add<HeadController>();
+  ComponentRegistry::Add<CharFinish3>();
+  ComponentRegistry::Add<SlotFinish3>();
+  ComponentRegistry::Add<BossType2>();
 }
 
 }  // namespace sr

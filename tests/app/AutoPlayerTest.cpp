@@ -4,6 +4,7 @@
 #include "AutoPlayer.h"
 #include "GameRun.h"
 
+#include "framework/Profile.h"
 #include "framework/RunRecorder.h"
 #include "run/Char2048.h"
 #include "run/ChildController.h"
@@ -38,6 +39,7 @@ TEST_F(AutoPlayerTest, TakesTheGoodGatesAndSteersAroundAWall) {
   for (const Side& side : {Side{"good gates on the right", 1}, Side{"good gates on the left", -1}}) {
     SCOPED_TRACE(side.name);
     RunRecorder::Reset();
+    Profile::SetLevelFinish(1);  // the first case's win moved the section on; both end in the same one
     const float s = side.good;
     BootOnLevel({
         {"Prefabs/Gates/Lvx2", 20, 3 * s, ""},

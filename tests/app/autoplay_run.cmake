@@ -1,6 +1,7 @@
 # `squadrun --headless --no-render --autoplay --levels 5 --seed N --report` plays five runs through
 # the real input path: the report lists them (at least one won and one lost) and the analytics log
-# shows each run's level events in order, beginning with level_1_start.
+# shows each run's level events in order, beginning with level_1_start. The finish sections cycle
+# through the three kinds; a merge battle ends won (WinFinish), or lost with the level still won.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(COMMAND ${EXE} --headless --no-render --autoplay --levels 5 --seed ${SEED} --data-dir ${OUT}/data
@@ -31,13 +32,13 @@ foreach(i RANGE ${last})
   string(JSON result GET "${report}" levels ${i} result)
   string(JSON coins GET "${report}" levels ${i} coins)
   string(JSON frames GET "${report}" levels ${i} frames)
-  if(NOT finish STREQUAL "Type1" OR NOT result MATCHES "^(Win|Lose)$" OR frames LESS 60 OR coins LESS 0)
+  if(NOT finish MATCHES "^Type[123]$" OR NOT result MATCHES "^(Win|WinFinish|Lose)$" OR frames LESS 60 OR coins LESS 0)
     message(FATAL_ERROR "run ${i} is not a played run: ${report}")
   endif()
-  if(result STREQUAL "Win" AND coins LESS 500)
+  if(result MATCHES "^Win" AND coins LESS 500)
     message(FATAL_ERROR "run ${i} was won without the win's 500 coins: ${report}")
   endif()
-  list(APPEND runs "${level}:${result}")
+  list(APPEND runs "${level}:${result}:${finish}")
 endforeach()
 
 # ---- The analytics log: the event service's level events, run by run ----
@@ -64,11 +65,22 @@ foreach(i RANGE ${last})
   string(REPLACE ":" ";" run "${run}")
   list(GET run 0 n)
   list(GET run 1 result)
-  if(result STREQUAL "Win")
+  list(GET run 2 finish)
+  # A Type2 or Type3 section reports how the squad was lost; a stage gift claimed after a video
+  # reports the section's stage.
+  set(gift "(level_[0-9]+_State_[0-9]+,)*")
+  if(result STREQUAL "WinFinish")
+    # The section's own counter names its Internet event; a won section sends no level_complete.
+    set(expected "^level_${n}_start,level_${n}_CompleteRun,${gift}level_[0-9]+_Internet_[A-Za-z]+$")
+  elseif(result STREQUAL "Win" AND finish STREQUAL "Type3")
+    set(expected "^level_${n}_start,level_${n}_CompleteRun,${gift}level_${n}_FailMergeBattle,level_${n}_Internet_[A-Za-z]+,level_${n}_complete$")
+  elseif(result STREQUAL "Win")
     set(expected "^level_${n}_start,level_${n}_CompleteRun,level_${n}_Internet_[A-Za-z]+,level_${n}_complete$")
-  else()
-    # The lose screen's retry adds its replay event.
+  # The lose screen's retry adds its replay event.
+  elseif(finish STREQUAL "Type1")
     set(expected "^level_${n}_start,(level_${n}_CompleteRun,)?level_${n}_fail,level_${n}_Internet_[A-Za-z]+(,level_${n}_Replay)?$")
+  else()
+    set(expected "^level_${n}_start,(level_${n}_CompleteRun,)?level_${n}_FailObstacle,level_${n}_fail,level_${n}_Internet_[A-Za-z]+(,level_${n}_Replay)?$")
   endif()
   if(NOT part MATCHES "${expected}")
     message(FATAL_ERROR "run ${i} (level ${n}, ${result}) logged '${part}'")

@@ -150,21 +150,39 @@ TEST_F(GameplayTest, PlayStartsTheRunnerAndTheRunRecord) {
   EXPECT_NE(std::find(events.begin(), events.end(), "level_1_start"), events.end());
 }
 
-TEST_F(GameplayTest, WinAddsExactlyFiveHundredAndAdvancesOnlyTheLevel) {
+TEST_F(GameplayTest, WinAddsExactlyFiveHundredAndAdvancesTheLevel) {
   Build();
   Profile::SetLevel(4);
-  Profile::SetLevelFinish(2);
   gameplay->Play();
   Gameplay::SetCoinsEarned(37);
   gameplay->Win();
   EXPECT_EQ(Gameplay::CoinsEarned(), 537);
   EXPECT_EQ(Profile::Level(), 5);
-  EXPECT_EQ(Profile::LevelFinish(), 2);
   EXPECT_EQ(runner->currentState(), PlayerState::Goal);
   ASSERT_EQ(RunRecorder::levels().size(), 1u);
   EXPECT_EQ(RunRecorder::levels()[0].result, "Win");
   EXPECT_EQ(RunRecorder::levels()[0].coins, 537);
   EXPECT_EQ(RunRecorder::levels()[0].level, 4);
+}
+
+// A won Type1 or Type2 section has nothing to resume, so the next level gets the next section; a
+// lost merge battle (also a Win) keeps its section and stage for the next try.
+TEST_F(GameplayTest, WinMovesTheFinishCounterOnUnlessAMergeBattleWasLost) {
+  struct WinCase {
+    TypeFinish type;
+    int32_t levelFinishAfter;
+  };
+  for (const WinCase c : {WinCase{TypeFinish::Type1, 3}, WinCase{TypeFinish::Type2, 3}, WinCase{TypeFinish::Type3, 2}}) {
+    SCOPED_TRACE(EnumName(c.type));
+    Build(c.type);
+    Profile::SetLevelFinish(2);
+    Profile::SetCurrentStage(1);
+    gameplay->Play();
+    gameplay->Win();
+    EXPECT_EQ(Profile::LevelFinish(), c.levelFinishAfter);
+    EXPECT_EQ(Profile::CurrentStage(), 1);
+    MakeWorld();
+  }
 }
 
 TEST_F(GameplayTest, FinishWinAdvancesBothCountersAndResetsTheStage) {

@@ -47,7 +47,7 @@ DataConfig MakeTuning() {
 RunTest::RunTest() = default;
 RunTest::~RunTest() = default;
 
-void RunTest::BuildRun(TypeFinish finishType, float finishZ) {
+void RunTest::BuildRun(TypeFinish finishType, float finishZ, const std::string& finishTemplate) {
   // The boot layout's analytics object sends the queued events (to the services' log).
   GameObject::Create("Analytics")->AddComponent<Analytics>();
   so_ = std::make_unique<DataConfigSO>();
@@ -66,9 +66,14 @@ void RunTest::BuildRun(TypeFinish finishType, float finishZ) {
   GameObject* finishPoint = GameObject::Create("FinishPoint", levelObject->transform());
   finishPoint->transform()->SetLocalPosition({0, 0, finishZ});
   level->finishTransform = finishPoint->transform();
-  GameObject* finishObject = GameObject::Create("Finish", levelObject->transform());
-  finish = finishObject->AddComponent<FinishController>();
-  finish->typeFinish = finishType;
+  if (finishTemplate.empty()) {
+    GameObject* finishObject = GameObject::Create("Finish", levelObject->transform());
+    finish = finishObject->AddComponent<FinishController>();
+    finish->typeFinish = finishType;
+  } else {
+    GameObject* finishObject = Instantiate(*Resources::Load<Prefab>(finishTemplate), levelObject->transform(), false);
+    finish = finishObject->GetComponent<FinishController>();
+  }
 
   GameObject* field = GameObject::Create("TouchField", root->transform());
   gameplay->touchField = field->AddComponent<FixedTouchField>();

@@ -34,8 +34,9 @@ class RunTest : public WorldTest {
   RunTest();
   ~RunTest() override;
 
-  // Builds the screen; the boot sequence then places the level (StepUntilReady).
-  void BuildRun(TypeFinish finish = TypeFinish::Type1, float finishZ = 200.0f);
+  // Builds the screen; the boot sequence then places the level (StepUntilReady). With
+  // `finishTemplate` the finish section is a copy of that template instead of a bare one.
+  void BuildRun(TypeFinish finish = TypeFinish::Type1, float finishZ = 200.0f, const std::string& finishTemplate = "");
   // Steps frames until the gameplay screen has placed its level (the boot is done).
   void StepUntilReady();
   // Puts the run in Play (as the first drag would) and steps one frame.

@@ -199,7 +199,7 @@ TEST_F(SquadTest, HandOverWithoutTheMergeBattleStandsTheShootersDown) {
   squad->SetupToFinish3();
   for (Char2048* c : Squad()) EXPECT_FALSE(c->gameObject()->activeSelf());
   EXPECT_EQ(Squad().size(), 3u);  // they stay in the list
-  EXPECT_TRUE(logs.Contains("merge battle is not available"));
+  EXPECT_TRUE(logs.Contains("no active Finish3Controller"));
 }
 
 }  // namespace

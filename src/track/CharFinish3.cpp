@@ -1,0 +1,181 @@
+#include "track/CharFinish3.h"
+
+#include "framework/Analytics.h"
+#include "framework/Profile.h"
+#include "framework/SoundManager.h"
+#include "platform/GameObject.h"
+#include "platform/Physics.h"
+#include "platform/Renderer.h"
+#include "platform/TextMesh.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "run/Bullet.h"
+#include "run/BulletPool.h"
+#include "run/DataConfig.h"
+#include "run/EffectMerge.h"
+#include "run/Gameplay.h"
+#include "track/BossType2.h"
+#include "track/Finish3Controller.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace sr {
+namespace {
+
+constexpr float kMaxBulletGrowth = 1.5f;
+
+float IntervalFor(float shotsPerSecond) {
+  return shotsPerSecond > 0 ? 1.0f / shotsPerSecond : std::numeric_limits<float>::infinity();
+}
+
+}  // namespace
+
+const DataConfig& CharFinish3::dataConfig() { return Gameplay::Tuning(); }
+const std::vector<ColorConfigByLevel>& CharFinish3::colorConfigs() { return dataConfig().colorConfig; }
+float CharFinish3::scaleCoeff() { return dataConfig().scaleBulletCoeff; }
+BulletPool* CharFinish3::bulletPoolInstance() { return BulletPool::Instance(); }
+
+BoxCollider* CharFinish3::boxCollider() const { return gameObject()->GetComponent<BoxCollider>(); }
+
+void CharFinish3::ChangeMatText(int32_t currentLv, bool showeff) {
+  const ColorConfigByLevel* entry = dataConfig().FindColorConfig(currentLv);
+  if (TextMesh* label = textMesh.get()) label->SetText(std::to_string(currentLv));
+  float s = scaleCoeff() * static_cast<float>(currentLv);
+  scaleBullet = s >= 0 ? 1 + std::min(s, kMaxBulletGrowth) : 1;
+  dmgBase = currentLv + 1;
+  if (!entry) return;  // an unlisted level keeps its look and interval
+
+  colorBullet = entry->color;
+  baseFireRate = entry->fireRatePerLv;
+  if (MeshRenderer* body = skinBase.get()) body->material()->SetColor(entry->color);
+  lastTimeSpawn = IntervalFor(baseFireRate + fireRate);
+  if (GameObject* skins = skinTheme2.get()) {
+    Transform* group = skins->transform();
+    for (Transform* child : group->children()) child->gameObject()->SetActive(false);
+    if (Transform* look = group->GetChild(entry->id)) look->gameObject()->SetActive(true);
+  }
+  if (!showeff) return;
+  Prefab* effect = dataConfig().effectMerge.get();
+  Gameplay* g = Gameplay::Instance();
+  if (!effect || !g) return;
+  if (GameObject* copy = Instantiate(*effect, g->transform(), false)) {
+    copy->transform()->SetPosition(transform()->position());
+    if (EffectMerge* merge = copy->GetComponent<EffectMerge>()) merge->Init(entry->color);
+  }
+}
+
+void CharFinish3::Dead() {
+  if (isDead) return;
+  isDead = true;
+  if (BoxCollider* box = boxCollider()) box->SetEnabled(false);
+  ShowDeathEffect();
+  gameObject()->SetActive(false);
+  Finish3Controller* owner = finish3Controller.get();
+  if (!owner) return;
+  owner->RemoveUnit(this);
+  if (!owner->listCharFinish.empty()) return;
+  // A lost merge battle still counts the level as won; the stage progress stays for the next try.
+  Analytics::LogEvent("level_" + std::to_string(Profile::Level()) + "_FailMergeBattle");
+  if (Gameplay* g = Gameplay::Instance()) g->Win();
+}
+
+void CharFinish3::ShowDeathEffect() {
+  Prefab* effect = dataConfig().effectDead.get();
+  if (!effect) return;
+  GameObject* copy = Instantiate(*effect, transform()->position(), Quat(1, 0, 0, 0));
+  // Kept under the gameplay screen so that it goes with the screen.
+  if (Gameplay* g = Gameplay::Instance(); copy && g) copy->transform()->SetParent(g->transform(), true);
+}
+
+void CharFinish3::ShowConfetti() {
+  if (GameObject* c = confetti.get()) c->SetActive(true);
+}
+
+void CharFinish3::FireSfx(bool play) {
+  if (play) SoundManager::PlaySfx("fire");
+}
+
+void CharFinish3::Init(int32_t Lv, int32_t coeff, float _fireRate, Finish3Controller* f) {
+  fireRate = _fireRate;
+  currentLevel = Lv;
+  finish3Controller = f;
+  coeffDmg = coeff;
+  ChangeMatText(Lv, false);
+}
+
+void CharFinish3::InitFinish3(int32_t lv, Finish3Controller* f) {
+  currentLevel = lv;
+  finish3Controller = f;
+  ChangeMatText(lv, false);
+}
+
+void CharFinish3::InitBullet(int32_t coeff, float _fireRate) {
+  coeffDmg = coeff;
+  fireRate = _fireRate;
+  ChangeFirerate();
+}
+
+void CharFinish3::PrepareForBoss(BossType2* bossType2) { target = bossType2; }
+void CharFinish3::ChangeFirerate() { lastTimeSpawn = IntervalFor(baseFireRate + fireRate); }
+
+void CharFinish3::Update() {
+  Gameplay* g = Gameplay::Instance();
+  if (isDead || !g || !g->canFireGoal || !canfire) return;
+  const float dt = Time::deltaTime();
+  delay -= dt;
+  if (delay <= 0) TryShoot();
+  delayFire -= dt;
+  if (delayFire < 0) {
+    FireSfx(playSfx);
+    delayFire = std::max(lastTimeSpawn, kMinSoundInterval);
+  }
+}
+
+void CharFinish3::TryShoot() {
+  // Without a target in range the shot waits, and is tried again next frame.
+  BossType2* boss = target.get();
+  if (!boss) return;
+  const Vec3 me = transform()->position();
+  const Vec3 at = boss->transform()->position();
+  if (glm::distance(me, at) > kFireRange) return;
+  if (GameObject* gun = headGun.get()) gun->transform()->LookAt(Vec3(at.x, me.y, at.z));
+  BulletPool* pools = bulletPoolInstance();
+  ComponentPool<Bullet>* pool = pools ? pools->bulletPool.get() : nullptr;
+  Bullet* bullet = pool ? pool->Get() : nullptr;
+  if (bullet) {
+    Transform* muzzle = firePos.get();
+    if (!muzzle) muzzle = transform();
+    bullet->Init();
+    bullet->SetScaleAndColor(colorBullet, muzzle->forward(), muzzle->position(), coeffDmg * dmgBase, scaleBullet);
+  }
+  delay = lastTimeSpawn;
+}
+
+void CharFinish3::Reflect(FieldVisitor& v) {
+  Behaviour::Reflect(v);
+  v("textMesh", textMesh);
+  v("currentLevel", currentLevel);
+  v("skinTheme2", skinTheme2);
+  v("scaleBullet", scaleBullet);
+  v("coeffDmg", coeffDmg);
+  v("dmgBase", dmgBase);
+  v("colorBullet", colorBullet);
+  v("delay", delay);
+  v("lastTimeSpawn", lastTimeSpawn);
+  v("canfire", canfire);
+  v("confetti", confetti);
+  v("firePos", firePos);
+  v("finish3Controller", finish3Controller);
+  v("isDead", isDead);
+  v("fireRate", fireRate);
+  v("baseFireRate", baseFireRate);
+  v("delayFire", delayFire);
+  v("headGun", headGun);
+  v("skinBase", skinBase);
+  v("target", target);
+  v("playSfx", playSfx);
+}
+
+}  // namespace sr

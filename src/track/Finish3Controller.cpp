@@ -1,0 +1,211 @@
+#include "track/Finish3Controller.h"
+
+#include "platform/CameraRig.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "run/ChildController.h"
+#include "run/Gameplay.h"
+#include "run/PlayerController.h"
+#include "track/AllFinishControl.h"
+#include "track/BossType2.h"
+#include "track/CharFinish3.h"
+#include "track/FinishState.h"
+#include "track/HeadController.h"
+#include "track/HeadTailRun.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace sr {
+namespace {
+
+constexpr float kWallClearance = 1.0f;  // the head stops this far before a standing wall
+constexpr float kMinLookDistance = 1e-4f;
+
+// Shows child `index` of `variants` and hides the others.
+void ShowVariant(Transform* variants, int32_t index) {
+  if (!variants) return;
+  int32_t i = 0;
+  for (Transform* child : variants->children()) child->gameObject()->SetActive(i++ == index);
+}
+
+Transform* FirstChild(GameObject* go) { return go ? go->transform()->GetChild(0) : nullptr; }
+
+}  // namespace
+
+int32_t Finish3Controller::IndexColor() { return HeadTailRun::IndexColor(); }
+
+void Finish3Controller::UpdateCamFinish(Transform* head) {
+  VirtualCamera* cam = cmFinish.get();
+  if (!cam) return;
+  cam->follow = head;
+  cam->lookAt = head;
+  cam->gameObject()->SetActive(true);
+  cam->SetEnabled(true);
+}
+
+BossType2* Finish3Controller::ClosestBoss(const std::vector<Ref<BossType2>>& listBossType2) const {
+  if (listBossType2.empty()) return nullptr;
+  BossType2* best = listBossType2.front().get();
+  const HeadController* head = headFinish.get();
+  if (!head) return best;
+  const Vec3 from = head->transform()->position();
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (const auto& ref : listBossType2) {
+    BossType2* boss = ref.get();
+    if (!boss) continue;
+    float d = glm::distance(from, boss->transform()->position());
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = boss;
+    }
+  }
+  return best;
+}
+
+void Finish3Controller::SetupGoal3(const std::vector<Ref<BossType2>>& listBossType2) {
+  BossType2* closest = ClosestBoss(listBossType2);
+  for (const auto& ref : listCharFinish)
+    if (CharFinish3* unit = ref.get()) unit->target = closest;
+  // A chain that had dropped its target (between stages) keeps none until the next attack.
+  if (target) target = closest;
+}
+
+void Finish3Controller::BreakState() {
+  Gameplay* g = Gameplay::Instance();
+  PlayerController* runner = g ? g->playerController.get() : nullptr;
+  childController = runner ? runner->childController.get() : nullptr;
+  for (const auto& ref : listCharFinish) {
+    if (CharFinish3* unit = ref.get()) {
+      unit->target = nullptr;
+      unit->ShowConfetti();
+    }
+  }
+}
+
+void Finish3Controller::AddCharFinish(Transform* pos) {
+  Prefab* prefab = charFinish3.get();
+  if (!prefab || !pos) return;
+  const ChildController* squad = childController.get();
+  for (int i = 0; i < kGiftUnits; ++i) {
+    const float offset = static_cast<float>(i);
+    GameObject* go = Instantiate(*prefab, pos->position() + Vec3(offset, 0, offset), Quat(1, 0, 0, 0), transform());
+    CharFinish3* unit = go ? go->GetComponent<CharFinish3>() : nullptr;
+    if (!unit) {
+      if (go) Destroy(go);
+      continue;
+    }
+    unit->currentLevel = 0;
+    unit->fireRate = squad ? squad->fireRate : 0;
+    unit->coeffDmg = squad ? squad->coeffDmg : 1;
+    unit->finish3Controller = this;
+    unit->ChangeMatText(0, false);
+    unit->target = target;
+    unit->canfire = true;
+    listCharFinish.emplace_back(unit);
+  }
+}
+
+void Finish3Controller::EndGame() {
+  for (const auto& ref : listCharFinish) {
+    if (CharFinish3* unit = ref.get()) {
+      if (BoxCollider* box = unit->boxCollider()) box->SetEnabled(false);
+      unit->canfire = false;
+    }
+  }
+}
+
+void Finish3Controller::CheckSfx() {
+  CharFinish3* loudest = nullptr;
+  for (const auto& ref : listCharFinish) {
+    CharFinish3* unit = ref.get();
+    if (unit && (!loudest || unit->currentLevel > loudest->currentLevel)) loudest = unit;
+  }
+  if (!loudest) return;
+  for (const auto& ref : listCharFinish)
+    if (CharFinish3* unit = ref.get()) unit->SetPlaySfx(false);
+  loudest->SetPlaySfx(true);
+}
+
+void Finish3Controller::RemoveUnit(const CharFinish3* unit) {
+  std::erase_if(listCharFinish, [unit](const Ref<CharFinish3>& r) { return r.get() == unit || !r; });
+}
+
+float Finish3Controller::HeadLimitZ() const {
+  const AllFinishControl* stages = allFinishControl.get();
+  if (!stages) return std::numeric_limits<float>::infinity();
+  for (const auto& ref : stages->listFinishState) {
+    const FinishState* stage = ref.get();
+    const GameObject* wall = stage ? stage->wall.get() : nullptr;
+    if (wall && wall->activeInHierarchy()) return wall->transform()->position().z - kWallClearance;
+  }
+  return std::numeric_limits<float>::infinity();
+}
+
+// ---- Chain movement ----
+
+void Finish3Controller::Pull(Transform* t, size_t historyIndex, float dt) const {
+  const size_t last = PositionsHistory.size() - 1;
+  const Vec3 p = PositionsHistory[std::min(historyIndex, last)];
+  const Vec3 at = t->position();
+  t->SetPosition(at + (p - at) * kFollowRate * dt);
+  Vec3 flat = p - t->position();
+  flat.y = 0;
+  if (glm::length(flat) > kMinLookDistance) t->LookAt(p);
+}
+
+void Finish3Controller::MoveChain() {
+  const HeadController* head = headFinish.get();
+  if (listCharFinish.empty() || !head) return;
+  PositionsHistory.push_front(head->transform()->position());
+  const size_t n = listCharFinish.size();
+  const float dt = Time::deltaTime();
+  for (size_t i = 0; i < n; ++i)
+    if (CharFinish3* unit = listCharFinish[i].get()) Pull(unit->transform(), kFollowStride * i, dt);
+  const size_t tailIndex = kTailStride * n + kTailStride;
+  if (GameObject* tail = tailFinish.get()) Pull(tail->transform(), tailIndex, dt);
+  // Only these entries are ever read again.
+  const size_t keep = std::max(kFollowStride * (n - 1), tailIndex) + 1;
+  if (PositionsHistory.size() > keep) PositionsHistory.resize(keep);
+}
+
+// ---- Engine callbacks ----
+
+void Finish3Controller::Reflect(FieldVisitor& v) {
+  Behaviour::Reflect(v);
+  v("headFinish", headFinish);
+  v("tailFinish", tailFinish);
+  v("allFinishControl", allFinishControl);
+  v("target", target);
+  v("charFinish3", charFinish3);
+  v("cmFinish", cmFinish);
+  v("childController", childController);
+  v("currentCount", currentCount);
+  v("boundX", boundX);
+}
+
+void Finish3Controller::Start() {
+  allFinishControl = gameObject()->GetComponent<AllFinishControl>();
+  Transform* tailVariants = FirstChild(tailFinish.get());
+  Transform* headVariants = headFinish ? FirstChild(headFinish->gameObject()) : nullptr;
+  if (!tailVariants) return;
+  const int32_t variant = IndexColor();
+  ShowVariant(tailVariants, variant);
+  ShowVariant(headVariants, variant);
+}
+
+void Finish3Controller::Update() {
+  Gameplay* g = Gameplay::Instance();
+  if (!g || !g->isGoal || !g->canFireGoal) return;
+  if (Input::GetMouseButton(0)) MoveChain();
+  const auto count = static_cast<int32_t>(listCharFinish.size());
+  if (currentCount != count) {
+    CheckSfx();
+    currentCount = count;
+  }
+}
+
+}  // namespace sr
