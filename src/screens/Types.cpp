@@ -11,6 +11,7 @@
 #include "screens/SettingUI.h"
 #include "screens/ToggleButton.h"
 #include "screens/TutorialHints.h"
+#include "screens/TutorialInit.h"
 #include "screens/WinUI.h"
 
 namespace sr {
@@ -28,6 +29,7 @@ void RegisterScreensTypes() {
   ComponentRegistry::Add<HandTut>();
   ComponentRegistry::Add<TutorialArrow>();
   ComponentRegistry::Add<TutorialController>();
+  ComponentRegistry::Add<TutorialInit>();
   // Methods the layouts bind to interface events.
   UiMethods::Add<TutorialController>("ShowTut", &TutorialController::ShowTut);
   UiMethods::Add<HandTut>("Deactiv", &HandTut::Deactiv);

@@ -7,6 +7,8 @@
 #include "platform/Transform.h"
 #include "screens/LoadingUI.h"
 #include "screens/TutorialHints.h"
+#include "screens/TutorialInit.h"
+#include "track/CharFinish3.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,57 @@ TEST_F(HintsTest, TheMergeHintsPrefabShowsAndAnimatesBothHints) {
   EXPECT_GT(hand->hand->transform()->localPosition().x, 0.5f);
   EXPECT_TRUE(arrow->gameObject()->activeInHierarchy());
   EXPECT_TRUE(logs.errors().empty()) << logs.errors().front();
+}
+
+// A battle unit with the hand and the arrow, and the tutorial set-up over them.
+class TutorialInitTest : public test::WorldTest {
+ protected:
+  void SetUp() override {
+    unit = GameObject::Create("Unit")->AddComponent<CharFinish3>();
+    hand = GameObject::Create("HandTut")->AddComponent<HandTut>();
+    hand->hand = GameObject::Create("Hand", hand->transform());
+    arrow = GameObject::Create("Arrow")->AddComponent<TutorialArrow>();
+    tutorial = GameObject::Create("Tutorial")->AddComponent<TutorialInit>();
+    tutorial->charFinish3 = unit;
+    tutorial->handTut = hand;
+    tutorial->arrow = arrow;
+    Step();
+  }
+  CharFinish3* unit = nullptr;
+  HandTut* hand = nullptr;
+  TutorialArrow* arrow = nullptr;
+  TutorialInit* tutorial = nullptr;
+};
+
+TEST_F(TutorialInitTest, TheUnitHoldsItsFireUntilItsLevelChanges) {
+  EXPECT_EQ(unit->currentLevel, 2);
+  EXPECT_EQ(tutorial->currentLv, 2);
+  StepSeconds(1);
+  EXPECT_FALSE(unit->canfire);
+  EXPECT_TRUE(hand->gameObject()->activeSelf());
+  EXPECT_TRUE(arrow->gameObject()->activeSelf());
+
+  unit->currentLevel = 3;  // merged
+  Step();
+  EXPECT_TRUE(unit->canfire);
+  EXPECT_FALSE(hand->gameObject()->activeSelf());
+  EXPECT_FALSE(arrow->gameObject()->activeSelf());
+  EXPECT_FALSE(tutorial->enabled());
+}
+
+TEST_F(TutorialInitTest, ALevelChangedAndBackWithinAFrameChangesNothing) {
+  unit->currentLevel = 3;
+  unit->currentLevel = 2;
+  Step();
+  EXPECT_FALSE(unit->canfire);
+  EXPECT_TRUE(tutorial->enabled());
+}
+
+TEST_F(TutorialInitTest, SwitchedOffEarlyItHidesTheHintsAndTheUnitKeepsHoldingFire) {
+  tutorial->gameObject()->SetActive(false);
+  EXPECT_FALSE(hand->gameObject()->activeSelf());
+  EXPECT_FALSE(arrow->gameObject()->activeSelf());
+  EXPECT_FALSE(unit->canfire);
 }
 
 }  // namespace
