@@ -81,11 +81,39 @@ bool WriteReport(const std::string& file, uint64_t frames, double gameSeconds, d
   return true;
 }
 
+int RunAssetCheck(const WorldConfig& config) {
+  World world(config);
+  RegisterGameAssetChecks();
+  AssetCheckReport report = CheckAssets();
+  for (const AssetProblem& p : report.problems) std::fprintf(stderr, "%s\n", p.message.c_str());
+  std::fprintf(stderr, "asset check: %d files, %zu problem%s\n", report.filesChecked, report.problems.size(),
+               report.problems.size() == 1 ? "" : "s");
+  return report.problems.empty() ? 0 : 1;
+}
+
+WorldConfig MakeWorldConfig(const CommandLine& cl, const char* argv0) {
+  WorldConfig config;
+  config.headless = cl.headless;
+  config.fixedFrameDt = cl.fixedDt ? *cl.fixedDt : (cl.headless ? 1.0f / 60.0f : 0.0f);
+  config.seed = cl.seed.value_or(static_cast<uint32_t>(std::random_device{}()));
+  config.assetRoots = {cl.assetsDir.empty() ? DefaultAssetsDir(argv0) : cl.assetsDir};
+  config.dataDir = cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir;
+  config.screenWidth = cl.width;
+  config.screenHeight = cl.height;
+  if (!config.dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(config.dataDir, ec);
+  }
+  return config;
+}
+
+}  // namespace
+
 // A phone stops the game while a full-screen advert covers it (the advert takes the screen and
 // the app is paused). The desktop and headless hosts draw the advert themselves, so they hold the
 // game's clock instead: a run does not go on, and cannot be lost, under an advert nobody can see
 // past. The advert's countdown runs on real time and goes on.
-class AdvertPause {
+class GameSession::AdvertPause {
  public:
   void Update() {
     bool covered = AdService::overlay().kind != AdOverlayKind::None;
@@ -104,40 +132,13 @@ class AdvertPause {
   float savedScale_ = 1;
 };
 
-int RunAssetCheck(const WorldConfig& config) {
-  World world(config);
-  RegisterGameAssetChecks();
-  AssetCheckReport report = CheckAssets();
-  for (const AssetProblem& p : report.problems) std::fprintf(stderr, "%s\n", p.message.c_str());
-  std::fprintf(stderr, "asset check: %d files, %zu problem%s\n", report.filesChecked, report.problems.size(),
-               report.problems.size() == 1 ? "" : "s");
-  return report.problems.empty() ? 0 : 1;
-}
+GameSession::GameSession() = default;
+GameSession::~GameSession() = default;
 
-}  // namespace
-
-int RunGame(const CommandLine& cl, const char* argv0) {
+std::unique_ptr<GameSession> GameSession::Start(const CommandLine& cl, const char* argv0) {
   RegisterAllTypes();
   RunRecorder::Reset();
-
-  WorldConfig config;
-  config.headless = cl.headless;
-  config.fixedFrameDt = cl.fixedDt ? *cl.fixedDt : (cl.headless ? 1.0f / 60.0f : 0.0f);
-  config.seed = cl.seed.value_or(static_cast<uint32_t>(std::random_device{}()));
-  config.assetRoots = {cl.assetsDir.empty() ? DefaultAssetsDir(argv0) : cl.assetsDir};
-  config.dataDir = cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir;
-  config.screenWidth = cl.width;
-  config.screenHeight = cl.height;
-  if (!config.dataDir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(config.dataDir, ec);
-  }
-
-  if (cl.validateAssets) {
-    config.headless = true;
-    config.dataDir.clear();  // the check writes nothing
-    return RunAssetCheck(config);
-  }
+  WorldConfig config = MakeWorldConfig(cl, argv0);
 
   PlatformOptions options;
   options.headless = cl.headless;
@@ -145,73 +146,93 @@ int RunGame(const CommandLine& cl, const char* argv0) {
   options.width = cl.width;
   options.height = cl.height;
   options.renderSettings.smoothEdges = !cl.screenshot.empty() || !cl.headless;
-  auto platform = DesktopPlatform::Create(options);
-  if (!platform) {
+  std::unique_ptr<GameSession> session(new GameSession());
+  session->platform_ = DesktopPlatform::Create(options);
+  if (!session->platform_) {
     std::fprintf(stderr, "squadrun: cannot open the %s (see the log above)\n", cl.headless ? "off-screen surface" : "window");
-    return 1;
+    return nullptr;
+  }
+  session->world_ = std::make_unique<World>(config);
+  World& world = *session->world_;
+  session->platform_->Attach(world);
+  // The autoplay player plays the game, not the adverts: they close themselves when their
+  // countdown ends (settings given on the command line still win).
+  if (cl.autoplay) AdService::settings().closeMode = AdCloseMode::AtEnd;
+  if (!cl.adSettings.empty()) ParseAdServiceSettings(cl.adSettings, AdService::settings(), nullptr);
+  if (cl.autoplay) {
+    AutoPlayerSettings settings;
+    settings.seed = config.seed;
+    if (cl.autoplaySkill) settings.skill = *cl.autoplaySkill;
+    session->autoPlayer_ = std::make_unique<AutoPlayer>(settings);
+  }
+  session->advertPause_ = std::make_unique<AdvertPause>();
+  // The boot layout holds the long-lived services; it starts the game.
+  if (!cl.layout.empty()) {
+    if (!world.layouts().LoadNow(cl.layout)) return nullptr;
+  } else if (world.resources().Locate("Layouts/GameManager", std::array<const char*, 1>{".json"})) {
+    world.layouts().LoadNow("GameManager");
+  }
+  return session;
+}
+
+bool GameSession::Step() {
+  if (!platform_->PumpEvents(*world_)) return false;
+  advertPause_->Update();
+  if (autoPlayer_) autoPlayer_->Tick();
+  world_->Frame();
+  platform_->Present();
+  ++frames_;
+  return true;
+}
+
+int RunGame(const CommandLine& cl, const char* argv0) {
+  RegisterAllTypes();
+  RunRecorder::Reset();
+
+  if (cl.validateAssets) {
+    WorldConfig config = MakeWorldConfig(cl, argv0);
+    config.headless = true;
+    config.dataDir.clear();  // the check writes nothing
+    return RunAssetCheck(config);
   }
 
-  auto realStart = std::chrono::steady_clock::now();
-  uint64_t frames = 0;
+  using Clock = std::chrono::steady_clock;
+  auto realStart = Clock::now();
+  auto session = GameSession::Start(cl, argv0);
+  if (!session) return 1;
+  World& world = session->world();
   std::string exitReason = "quit";
   int rc = 0;
-  {
-    World world(config);
-    platform->Attach(world);
-    // The autoplay player plays the game, not the adverts: they close themselves when their
-    // countdown ends (settings given on the command line still win).
-    if (cl.autoplay) AdService::settings().closeMode = AdCloseMode::AtEnd;
-    if (!cl.adSettings.empty()) ParseAdServiceSettings(cl.adSettings, AdService::settings(), nullptr);
-    std::optional<AutoPlayer> autoPlayer;
-    if (cl.autoplay) {
-      AutoPlayerSettings settings;
-      settings.seed = config.seed;
-      if (cl.autoplaySkill) settings.skill = *cl.autoplaySkill;
-      autoPlayer.emplace(settings);
+  auto frameStart = Clock::now();
+  while (session->Step()) {
+    uint64_t frames = session->frames();
+    if (cl.frames && frames >= static_cast<uint64_t>(cl.frames)) {
+      exitReason = "frames";
+      break;
     }
-    // The boot layout holds the long-lived services; it starts the game.
-    if (!cl.layout.empty()) {
-      if (!world.layouts().LoadNow(cl.layout)) return 1;
-    } else if (world.resources().Locate("Layouts/GameManager", std::array<const char*, 1>{".json"})) {
-      world.layouts().LoadNow("GameManager");
+    if (cl.levels && RunRecorder::levels().size() >= static_cast<size_t>(cl.levels)) {
+      exitReason = "levels";
+      break;
     }
-    using Clock = std::chrono::steady_clock;
-    auto frameStart = Clock::now();
-    AdvertPause advertPause;
-    while (platform->PumpEvents(world)) {
-      advertPause.Update();
-      if (autoPlayer) autoPlayer->Tick();
-      world.Frame();
-      platform->Present();
-      ++frames;
-      if (cl.frames && frames >= static_cast<uint64_t>(cl.frames)) {
-        exitReason = "frames";
-        break;
-      }
-      if (cl.levels && RunRecorder::levels().size() >= static_cast<size_t>(cl.levels)) {
-        exitReason = "levels";
-        break;
-      }
-      if (Application::quitRequested()) break;
-      // A window keeps to the target frame rate; headless runs go as fast as they can.
-      int fps = Application::targetFrameRate();
-      if (!cl.headless && fps > 0) {
-        auto due = frameStart + std::chrono::microseconds(1000000 / fps);
-        std::this_thread::sleep_until(due);
-        frameStart = std::max(due, Clock::now() - std::chrono::milliseconds(100));
-      }
+    if (Application::quitRequested()) break;
+    // A window keeps to the target frame rate; headless runs go as fast as they can.
+    int fps = Application::targetFrameRate();
+    if (!cl.headless && fps > 0) {
+      auto due = frameStart + std::chrono::microseconds(1000000 / fps);
+      std::this_thread::sleep_until(due);
+      frameStart = std::max(due, Clock::now() - std::chrono::milliseconds(100));
     }
-    if (!cl.screenshot.empty()) {
-      std::string error;
-      if (!platform->SaveScreenshot(world, cl.screenshot, &error)) {
-        std::fprintf(stderr, "squadrun: cannot write the screenshot %s: %s\n", cl.screenshot.c_str(), error.c_str());
-        rc = 1;
-      }
+  }
+  if (!cl.screenshot.empty()) {
+    std::string error;
+    if (!session->platform().SaveScreenshot(world, cl.screenshot, &error)) {
+      std::fprintf(stderr, "squadrun: cannot write the screenshot %s: %s\n", cl.screenshot.c_str(), error.c_str());
+      rc = 1;
     }
-    if (!cl.report.empty()) {
-      double real = std::chrono::duration<double>(Clock::now() - realStart).count();
-      if (!WriteReport(cl.report, frames, world.time().time(), real, cl, exitReason)) rc = 1;
-    }
+  }
+  if (!cl.report.empty()) {
+    double real = std::chrono::duration<double>(Clock::now() - realStart).count();
+    if (!WriteReport(cl.report, session->frames(), world.time().time(), real, cl, exitReason)) rc = 1;
   }
   return rc;
 }

@@ -4,7 +4,44 @@
 
 #include "CommandLine.h"
 
+#include <cstdint>
+#include <memory>
+
 namespace sr {
+
+class AutoPlayer;
+class DesktopPlatform;
+class World;
+
+// One running game: the platform (window or off-screen surface), the world with the boot layout
+// loaded, and the autoplay player when asked for. RunGame drives it; benchmarks drive it too, so
+// they measure the game exactly as `squadrun` runs it.
+class GameSession {
+ public:
+  // Opens the platform, builds the world and loads the boot layout (or cl.layout). Null, with the
+  // reason on stderr, when the platform cannot open or the layout cannot load.
+  static std::unique_ptr<GameSession> Start(const CommandLine& cl, const char* argv0);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // One frame of the loop: events, the autoplay player's input, the world's frame, presentation.
+  // False (and no frame run) when the platform asks to quit.
+  bool Step();
+  World& world() { return *world_; }
+  DesktopPlatform& platform() { return *platform_; }
+  uint64_t frames() const { return frames_; }
+
+ private:
+  class AdvertPause;
+  GameSession();
+
+  std::unique_ptr<DesktopPlatform> platform_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<AutoPlayer> autoPlayer_;
+  std::unique_ptr<AdvertPause> advertPause_;
+  uint64_t frames_ = 0;
+};
 
 // Returns the process exit code.
 int RunGame(const CommandLine& cl, const char* argv0);

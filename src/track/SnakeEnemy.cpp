@@ -30,10 +30,13 @@ void SnakeEnemy::Burst() {
     Debug::LogError("[Enemies] '" + name() + "': SnakeEnemy has no collect2048 template to release");
     return;
   }
+  // The pickups belong to the snake's level: as root objects they would outlive it and wait,
+  // still collectable, where the next level's track runs. Placed in world space all the same.
   Vec3 origin = transform()->position();
+  Transform* level = transform()->parent();
   for (int32_t i = 0; i < amountStack; ++i) {
     float step = static_cast<float>(i);
-    Instantiate(*collect2048, origin + Vec3(step, 0, step), Quat(1, 0, 0, 0));
+    Instantiate(*collect2048, origin + Vec3(step, 0, step), Quat(1, 0, 0, 0), level);
   }
 }
 

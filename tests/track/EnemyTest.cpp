@@ -45,6 +45,9 @@ class SnakeTest : public test::ShootingRange, public ::testing::WithParamInterfa
   void SetUp() override {
     GameObject* go = Place("Prefabs/Track/Snake", Vec3(1, 0, kSnakeZ));
     ASSERT_NE(go, nullptr);
+    level = GameObject::Create("Level");
+    level->transform()->SetPosition(Vec3(0, 0, 3));
+    go->transform()->SetParent(level->transform(), true);
     snake = go->GetComponent<SnakeEnemy>();
     snake->health = GetParam().health;
     snake->amountStack = GetParam().amountStack;
@@ -59,6 +62,7 @@ class SnakeTest : public test::ShootingRange, public ::testing::WithParamInterfa
   std::vector<Collect2048*> Pickups() const { return FindObjectsOfType<Collect2048>(true); }
 
   SnakeEnemy* snake = nullptr;
+  GameObject* level = nullptr;
 };
 
 TEST_P(SnakeTest, EveryBulletCostsOneHealthFliesOnAndTheBulletAtZeroBurstsIt) {
@@ -80,13 +84,16 @@ TEST_P(SnakeTest, EveryBulletCostsOneHealthFliesOnAndTheBulletAtZeroBurstsIt) {
   std::vector<Collect2048*> pickups = Pickups();
   ASSERT_EQ(pickups.size(), static_cast<size_t>(c.amountStack));
   for (size_t i = 0; i < pickups.size(); ++i) {
-    // In creation order: a diagonal row one unit apart in x and z, unrotated, not parented.
+    // In creation order: a diagonal row one unit apart in x and z, unrotated, in the level.
     Transform* t = pickups[i]->transform();
     float step = static_cast<float>(i);
     EXPECT_NEAR(glm::distance(t->position(), at + Vec3(step, 0, step)), 0.0f, 1e-4f) << "pickup " << i;
-    EXPECT_EQ(t->parent(), nullptr);
+    EXPECT_EQ(t->parent(), level->transform());
     EXPECT_NEAR(std::abs(glm::dot(t->rotation(), Quat(1, 0, 0, 0))), 1.0f, 1e-6f);
   }
+  Destroy(level);
+  Step();
+  EXPECT_TRUE(Pickups().empty()) << "pickups nobody took go with their level";
 }
 
 INSTANTIATE_TEST_SUITE_P(Snakes, SnakeTest,
