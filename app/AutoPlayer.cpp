@@ -29,7 +29,7 @@ bool RunOver(Gameplay::State s) {
 }  // namespace
 
 AutoPlayer::AutoPlayer(AutoPlayerSettings settings)
-    : settings_(settings), planner_(settings.planner), random_(settings.seed) {}
+    : settings_(settings), planner_(settings.planner), results_(settings.seed), random_(settings.seed) {}
 
 float AutoPlayer::MisreadChance(int32_t level) const {
   float skill = std::clamp(settings_.skill, 0.0f, 1.0f);
@@ -38,6 +38,7 @@ float AutoPlayer::MisreadChance(int32_t level) const {
 }
 
 void AutoPlayer::Tick() {
+  if (results_.Tick()) return;  // a result screen stands between the runs
   Gameplay* gameplay = Gameplay::Instance();
   ++framesOnPhase_;
   switch (phase_) {

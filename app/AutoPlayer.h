@@ -19,6 +19,7 @@
 #include "BattlePilot.h"
 #include "HomeTapper.h"
 #include "LanePlanner.h"
+#include "ResultScreenPlayer.h"
 #include "TrackView.h"
 
 #include "platform/Math.h"
@@ -73,6 +74,7 @@ class AutoPlayer {
   LanePlanner planner_;
   BattlePilot pilot_;
   HomeTapper home_;  // the home overlay's buttons at a merge-battle finish
+  ResultScreenPlayer results_;  // the result screens between runs
   std::mt19937 random_;
   Phase phase_ = Phase::Waiting;
   Ref<Gameplay> gameplay_;  // the gameplay screen of the current run

@@ -1,6 +1,7 @@
 #include "ScreenTapper.h"
 
 #include "platform/Button.h"
+#include "platform/EventSystem.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/RectTransform.h"
@@ -24,6 +25,15 @@ bool ScreenTapper::FindButton(const std::string& name, Vec2* centre) {
   if (!found) return false;
   *centre = RectTransform::Ensure(found->gameObject())->WorldBounds().center();
   return true;
+}
+
+std::optional<Vec2> ScreenTapper::TapPoint(Button* button) {
+  if (!button || !button->isActiveAndEnabled() || !button->IsInteractable()) return std::nullopt;
+  Vec2 at = RectTransform::Ensure(button->gameObject())->WorldBounds().center();
+  GameObject* hit = EventSystem::RaycastTop(at);
+  for (const Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+    if (t->gameObject() == button->gameObject()) return at;
+  return std::nullopt;
 }
 
 void ScreenTapper::Tap(Vec2 at) {

@@ -7,8 +7,15 @@
 #include "screens/GunCards.h"
 #include "screens/HandEffect.h"
 #include "screens/HomeUI.h"
+#include "screens/LoadingUI.h"
+#include "screens/LoseUI.h"
 #include "screens/MoneyEffectCanvas.h"
 #include "screens/PopUpNewGun.h"
+#include "screens/SettingUI.h"
+#include "screens/ToggleButton.h"
+#include "screens/TutorialHints.h"
+#include "screens/TutorialInit.h"
+#include "screens/WinUI.h"
 
 namespace sr {
 namespace {
@@ -56,6 +63,20 @@ void RegisterScreensTypes() {
   ComponentRegistry::Add<UnlockGiftCircle>();
   UiMethods::Add<UnlockGiftCircle>("ShowComplete", &UnlockGiftCircle::ShowComplete);
   UiMethods::Add<UnlockGiftCircle>("ShowNext", &UnlockGiftCircle::ShowNext);
+
+  ComponentRegistry::Add<WinUI>();
+  ComponentRegistry::Add<LoseUI>();
+  ComponentRegistry::Add<ToggleButton>();
+  ComponentRegistry::Add<SettingUI>();
+  ComponentRegistry::Add<LoadingUI>();
+  ComponentRegistry::Add<HandTut>();
+  ComponentRegistry::Add<TutorialArrow>();
+  ComponentRegistry::Add<TutorialController>();
+  ComponentRegistry::Add<TutorialInit>();
+  // Methods the layouts bind to interface events.
+  UiMethods::Add<TutorialController>("ShowTut", &TutorialController::ShowTut);
+  UiMethods::Add<HandTut>("Deactiv", &HandTut::Deactiv);
+  UiMethods::Add<TutorialArrow>("Deactive", &TutorialArrow::Deactive);
 }
 
 }  // namespace sr

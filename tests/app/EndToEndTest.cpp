@@ -48,6 +48,7 @@ class EndToEndTest : public test::GameRunTest {
 
 TEST_F(EndToEndTest, SteeringThroughPickupGateAndGapWinsInTheFinish) {
   ASSERT_EQ(Screen()->state(), Gameplay::State::Init);
+  const int32_t coinsBefore = Profile::CoinAmount();
   Swipe(40);  // the first drag starts the run
   ASSERT_EQ(Screen()->state(), Gameplay::State::Play);
 
@@ -76,6 +77,15 @@ TEST_F(EndToEndTest, SteeringThroughPickupGateAndGapWinsInTheFinish) {
   EXPECT_EQ(events[1], "level_1_CompleteRun");
   EXPECT_EQ(events[2].rfind("level_1_Internet_", 0), 0u) << events[2];
   EXPECT_EQ(events[3], "level_1_complete");
+
+  // The win screen's "no thanks" credits the run's coins once and starts the next level.
+  ASSERT_TRUE(LeaveResultScreen());
+  Ref<Gameplay> finished(Screen());
+  ASSERT_TRUE(StepUntil([&] { return !finished; }, 600));
+  ASSERT_TRUE(WaitForLevel());
+  EXPECT_EQ(Profile::CoinAmount(), coinsBefore + run.coins);
+  EXPECT_EQ(Gameplay::CoinsEarned(), 0);
+  EXPECT_EQ(Screen()->state(), Gameplay::State::Init);
 }
 
 TEST_F(EndToEndTest, RunningIntoTheWallLosesAndTheLevelIsPlayedAgain) {
@@ -94,11 +104,13 @@ TEST_F(EndToEndTest, RunningIntoTheWallLosesAndTheLevelIsPlayedAgain) {
   EXPECT_EQ(events[1], "level_1_fail");
   EXPECT_EQ(events[2].rfind("level_1_Internet_", 0), 0u) << events[2];
 
-  // No result screen in this build: the gameplay screen reloads the same level for another go.
+  // The lose screen's retry reloads the same level for another go.
+  ASSERT_TRUE(LeaveResultScreen());
   Ref<Gameplay> finished(Screen());
   ASSERT_TRUE(StepUntil([&] { return !finished; }, 600));
   ASSERT_TRUE(WaitForLevel());
   EXPECT_EQ(Screen()->levelName(), "TestRun");
+  EXPECT_EQ(Profile::Level(), 1);
   EXPECT_TRUE(logs.errors().empty()) << logs.errors().front();
 }
 

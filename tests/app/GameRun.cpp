@@ -1,5 +1,8 @@
 #include "GameRun.h"
 
+#include "ResultScreenPlayer.h"
+#include "ScreenTapper.h"
+
 #include "platform/GameObject.h"
 #include "platform/Layouts.h"
 #include "platform/Spline.h"
@@ -114,6 +117,17 @@ void GameRunTest::SteerTo(float x) {
     float pixels = std::clamp((x - HeadX()) / unitsPerPixel, -kMaxSwipe, kMaxSwipe);
     Swipe(pixels);
   }
+}
+
+bool GameRunTest::LeaveResultScreen(int frames) {
+  std::optional<Vec2> tap;
+  auto ready = [&] { return (tap = ScreenTapper::TapPoint(ResultScreenPlayer::PlainButton())).has_value(); };
+  if (!StepUntil(ready, frames)) return false;
+  MouseDown(*tap);
+  Step();
+  MouseUp(*tap);
+  Step();
+  return true;
 }
 
 }  // namespace sr::test

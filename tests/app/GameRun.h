@@ -58,6 +58,9 @@ class GameRunTest : public WorldTest {
   void Swipe(float pixels, int frames = 8);
   // Swipes so that the head ends near `x`, working out the pixels from the steering gain.
   void SteerTo(float x);
+  // Waits for the result screen and taps its plain way on (no thanks, retry); false when no
+  // such button could be tapped within `frames` frames.
+  bool LeaveResultScreen(int frames = 600);
 
  private:
   TempDir content_;  // the test level, searched before the game's assets

@@ -1,7 +1,10 @@
 // The game's own layouts and levels end to end: the boot layout opens the gameplay screen, the
 // first drag on its drag field starts the run, the squad runs the level into its finish section
-// and the run ends; with no result screen in the build the next run starts by itself.
+// and the run ends; the result screen's plain button leads to the next run.
 #include "support/TestWorld.h"
+
+#include "ResultScreenPlayer.h"
+#include "ScreenTapper.h"
 
 #include "framework/Profile.h"
 #include "framework/RunRecorder.h"
@@ -68,7 +71,13 @@ TEST_F(PlaythroughTest, RunEndsAndTheNextOneStarts) {
   EXPECT_TRUE(run.result == "Win" || run.result == "Lose") << run.result;
   EXPECT_EQ(Profile::Level(), run.result == "Win" ? 2 : 1);
 
-  // No result screen in this build: the gameplay screen reloads for the next run.
+  // The result screen stands between the runs: its plain button reloads the gameplay screen.
+  std::optional<Vec2> tap;
+  for (int i = 0; i < 600 && !(tap = ScreenTapper::TapPoint(ResultScreenPlayer::PlainButton())); ++i) Step();
+  ASSERT_TRUE(tap) << "no result screen to leave";
+  MouseDown(*tap);
+  Step();
+  MouseUp(*tap);
   Ref<Gameplay> finished(Gameplay::Instance());
   for (int i = 0; i < 600 && finished; ++i) Step();
   ASSERT_FALSE(finished);
