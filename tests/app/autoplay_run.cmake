@@ -66,9 +66,10 @@ foreach(i RANGE ${last})
   list(GET run 0 n)
   list(GET run 1 result)
   list(GET run 2 finish)
-  # A Type2 or Type3 section reports how the squad was lost; a stage gift claimed after a video
-  # reports the section's stage.
-  set(gift "(level_[0-9]+_State_[0-9]+,)*")
+  # A Type2 or Type3 section reports how the squad was lost; in a merge battle the guns bought on
+  # the home overlay (for coins or a video) and the stage gifts claimed after a video come between
+  # the goal and the end.
+  set(gift "((level_[0-9]+_State_[0-9]+|level_${n}_BuyGun[0-9]+|level_${n}_BuyGun[0-9]+Ads),)*")
   if(result STREQUAL "WinFinish")
     # The section's own counter names its Internet event; a won section sends no level_complete.
     set(expected "^level_${n}_start,level_${n}_CompleteRun,${gift}level_[0-9]+_Internet_[A-Za-z]+$")
