@@ -258,12 +258,8 @@ void Char2048::Dead() {
 }
 
 void Char2048::ShowDeathEffect() {
-  Prefab* effect = dataConfig().effectDead.get();
-  if (!effect) return;
-  GameObject* copy = Instantiate(*effect, transform()->position(), Quat(1, 0, 0, 0));
-  // Kept under the gameplay screen so that it goes with the screen instead of piling up across
-  // levels; its world placement stays where the shooter died.
-  if (Gameplay* g = Gameplay::Instance(); copy && g) copy->transform()->SetParent(g->transform(), true);
+  // Where the shooter died, in the world; it goes with the gameplay screen.
+  if (Prefab* effect = dataConfig().effectDead.get()) Gameplay::ShowEffect(*effect, transform()->position());
 }
 
 void Char2048::EndRunIfSquadGone() {

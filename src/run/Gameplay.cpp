@@ -68,6 +68,12 @@ Gameplay* Gameplay::Instance() { return CurrentScreen().get(); }
 int32_t Gameplay::CoinsEarned() { return Coins().coins; }
 void Gameplay::SetCoinsEarned(int32_t coins) { Coins().coins = coins; }
 
+GameObject* Gameplay::ShowEffect(const Prefab& effect, const Vec3& at) {
+  GameObject* copy = Instantiate(effect, at, Quat(1, 0, 0, 0));
+  if (Gameplay* g = Instance(); copy && g) copy->transform()->SetParent(g->transform(), true);
+  return copy;
+}
+
 const sr::DataConfig& Gameplay::Tuning() {
   static const sr::DataConfig empty;
   static uint64_t warnedWorld = 0;

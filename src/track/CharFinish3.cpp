@@ -82,11 +82,7 @@ void CharFinish3::Dead() {
 }
 
 void CharFinish3::ShowDeathEffect() {
-  Prefab* effect = dataConfig().effectDead.get();
-  if (!effect) return;
-  GameObject* copy = Instantiate(*effect, transform()->position(), Quat(1, 0, 0, 0));
-  // Kept under the gameplay screen so that it goes with the screen.
-  if (Gameplay* g = Gameplay::Instance(); copy && g) copy->transform()->SetParent(g->transform(), true);
+  if (Prefab* effect = dataConfig().effectDead.get()) Gameplay::ShowEffect(*effect, transform()->position());
 }
 
 void CharFinish3::ShowConfetti() {
