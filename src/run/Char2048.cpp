@@ -18,6 +18,7 @@
 #include "run/GateController.h"
 #include "run/PlayerController.h"
 #include "run/RunTypes.h"
+#include "run/ShooterLevel.h"
 #include "track/FinishController.h"
 
 #include <algorithm>
@@ -30,14 +31,8 @@ namespace {
 constexpr float kMaxFollowRate = 0.45f;
 constexpr float kFollowRatePerIndex = 0.015f;
 constexpr float kSlidePerFrame = 0.2f;     // index units the depth slides forward per frame
-constexpr float kMaxBulletGrowth = 1.5f;   // bullets grow from scale 1 to at most 2.5
 constexpr float kMinSoundInterval = 0.04f; // the firing sound plays at most 25 times a second
 constexpr float kDoubledShotBack = 0.5f;   // a doubled bullet starts half a unit behind
-
-// Seconds between volleys at `shotsPerSecond`; no volley at all at zero or less.
-float IntervalFor(float shotsPerSecond) {
-  return shotsPerSecond > 0 ? 1.0f / shotsPerSecond : std::numeric_limits<float>::infinity();
-}
 
 }  // namespace
 
@@ -100,22 +95,8 @@ void Char2048::Init(int32_t id, float squadFireRate, ChildController* squad, int
 }
 
 void Char2048::ChangeMatText(int32_t currentLv, bool showeff) {
-  const ColorConfigByLevel* entry = dataConfig().FindColorConfig(currentLv);
-  float s = scaleCoeff() * static_cast<float>(currentLv);
-  scaleBullet = s >= 0 ? 1 + std::min(s, kMaxBulletGrowth) : 1;
-  dmgBase = currentLv + 1;
-  if (!entry) return;  // an unlisted level keeps its look and rate; damage and size follow the level
-
-  colorBullet = entry->color;
-  baseFireRate = entry->fireRatePerLv;
-  if (MeshRenderer* body = skinBase.get()) body->material()->SetColor(entry->color);
-  lastTimeSpawn = IntervalFor(baseFireRate + fireRate);
-  if (GameObject* skins = skinTheme2.get()) {
-    Transform* group = skins->transform();
-    for (Transform* child : group->children()) child->gameObject()->SetActive(false);
-    if (Transform* look = group->GetChild(entry->id)) look->gameObject()->SetActive(true);
-  }
-  if (showeff) ShowMergeEffect(entry->color);
+  const ColorConfigByLevel* entry = shooter_level::Apply(*this, currentLv);
+  if (entry && showeff) ShowMergeEffect(entry->color);
 }
 
 void Char2048::ShowMergeEffect(const Color& color) {
@@ -128,7 +109,7 @@ void Char2048::ShowMergeEffect(const Color& color) {
   if (EffectMerge* merge = copy->GetComponent<EffectMerge>()) merge->Init(color);
 }
 
-void Char2048::ChangeFirerate() { lastTimeSpawn = IntervalFor(baseFireRate + fireRate); }
+void Char2048::ChangeFirerate() { lastTimeSpawn = shooter_level::IntervalFor(baseFireRate + fireRate); }
 
 void Char2048::InitPrevBullet(Char2048* prev) {
   _prvBullet = prev;

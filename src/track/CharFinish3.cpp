@@ -14,6 +14,7 @@
 #include "run/DataConfig.h"
 #include "run/EffectMerge.h"
 #include "run/Gameplay.h"
+#include "run/ShooterLevel.h"
 #include "track/BossType2.h"
 #include "track/Finish3Controller.h"
 
@@ -22,16 +23,6 @@
 #include <string>
 
 namespace sr {
-namespace {
-
-constexpr float kMaxBulletGrowth = 1.5f;
-
-float IntervalFor(float shotsPerSecond) {
-  return shotsPerSecond > 0 ? 1.0f / shotsPerSecond : std::numeric_limits<float>::infinity();
-}
-
-}  // namespace
-
 const DataConfig& CharFinish3::dataConfig() { return Gameplay::Tuning(); }
 const std::vector<ColorConfigByLevel>& CharFinish3::colorConfigs() { return dataConfig().colorConfig; }
 float CharFinish3::scaleCoeff() { return dataConfig().scaleBulletCoeff; }
@@ -40,23 +31,9 @@ BulletPool* CharFinish3::bulletPoolInstance() { return BulletPool::Instance(); }
 BoxCollider* CharFinish3::boxCollider() const { return gameObject()->GetComponent<BoxCollider>(); }
 
 void CharFinish3::ChangeMatText(int32_t currentLv, bool showeff) {
-  const ColorConfigByLevel* entry = dataConfig().FindColorConfig(currentLv);
   if (TextMesh* label = textMesh.get()) label->SetText(std::to_string(currentLv));
-  float s = scaleCoeff() * static_cast<float>(currentLv);
-  scaleBullet = s >= 0 ? 1 + std::min(s, kMaxBulletGrowth) : 1;
-  dmgBase = currentLv + 1;
-  if (!entry) return;  // an unlisted level keeps its look and interval
-
-  colorBullet = entry->color;
-  baseFireRate = entry->fireRatePerLv;
-  if (MeshRenderer* body = skinBase.get()) body->material()->SetColor(entry->color);
-  lastTimeSpawn = IntervalFor(baseFireRate + fireRate);
-  if (GameObject* skins = skinTheme2.get()) {
-    Transform* group = skins->transform();
-    for (Transform* child : group->children()) child->gameObject()->SetActive(false);
-    if (Transform* look = group->GetChild(entry->id)) look->gameObject()->SetActive(true);
-  }
-  if (!showeff) return;
+  const ColorConfigByLevel* entry = shooter_level::Apply(*this, currentLv);
+  if (!entry || !showeff) return;
   Prefab* effect = dataConfig().effectMerge.get();
   Gameplay* g = Gameplay::Instance();
   if (!effect || !g) return;
@@ -114,7 +91,7 @@ void CharFinish3::InitBullet(int32_t coeff, float _fireRate) {
 }
 
 void CharFinish3::PrepareForBoss(BossType2* bossType2) { target = bossType2; }
-void CharFinish3::ChangeFirerate() { lastTimeSpawn = IntervalFor(baseFireRate + fireRate); }
+void CharFinish3::ChangeFirerate() { lastTimeSpawn = shooter_level::IntervalFor(baseFireRate + fireRate); }
 
 void CharFinish3::Update() {
   Gameplay* g = Gameplay::Instance();
