@@ -43,12 +43,7 @@ struct BattleScene {
 
 std::unique_ptr<BattleScene> MakeBattleScene() {
   auto scene = std::make_unique<BattleScene>();
-  RegisterAllTypes();
-  WorldConfig config;
-  config.headless = true;
-  config.fixedFrameDt = 0.02f;
-  config.assetRoots = {SR_BENCH_ASSETS_DIR};
-  scene->world = std::make_unique<World>(config);
+  scene->world = bench::MakeWorld(0.02f);
   World& world = *scene->world;
   world.AddSystem<OpeningProbe>(scene->split);
   world.layouts().LoadNow("Gameplay");

@@ -40,12 +40,7 @@ struct RunScene {
 // the track (so the run never reaches an obstacle) and firing with both shot patterns.
 std::unique_ptr<RunScene> MakeRunScene() {
   auto scene = std::make_unique<RunScene>();
-  WorldConfig config;
-  RegisterAllTypes();
-  config.headless = true;
-  config.fixedFrameDt = 0.02f;
-  config.assetRoots = {SR_BENCH_ASSETS_DIR};
-  scene->world = std::make_unique<World>(config);
+  scene->world = bench::MakeWorld(0.02f);
   World& world = *scene->world;
   world.AddSystem<OpeningProbe>(scene->split);
   world.layouts().LoadNow("Gameplay");

@@ -34,12 +34,7 @@ struct BenchDataDir {
 };
 
 std::unique_ptr<World> MakeWorldWithData(const std::filesystem::path& dir) {
-  RegisterAllTypes();
-  WorldConfig config;
-  config.headless = true;
-  config.assetRoots = {SR_BENCH_ASSETS_DIR};
-  config.dataDir = dir.string();
-  return std::make_unique<World>(config);
+  return bench::MakeWorld(1.0f / 60.0f, dir.string());
 }
 
 // A player some way into the game: a dozen skins and every counter set.

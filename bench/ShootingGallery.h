@@ -34,12 +34,7 @@ class ShootingGallery {
 
   // False when the prefab or the bullet templates do not load.
   bool Build(const std::string& prefabPath, const std::function<void(GameObject&)>& ready) {
-    RegisterAllTypes();
-    WorldConfig config;
-    config.headless = true;
-    config.fixedFrameDt = kFrame;
-    config.assetRoots = {SR_BENCH_ASSETS_DIR};
-    world_ = std::make_unique<World>(config);
+    world_ = MakeWorld(kFrame);
     world_->AddSystem<OpeningProbe>(split_);
     tuning_ = std::make_unique<DataConfigSO>();
     tuning_->DataConfig = Resources::Load<DataConfigSO>("DataConfig")->DataConfig;
