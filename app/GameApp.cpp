@@ -103,6 +103,8 @@ WorldConfig MakeWorldConfig(const CommandLine& cl, const char* argv0) {
   if (!config.dataDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(config.dataDir, ec);
+    // Writes cut short by a crash or a kill leave their temporary files behind.
+    RemoveStaleTempFiles(config.dataDir);
   }
   return config;
 }
