@@ -4,13 +4,13 @@
 #include "framework/Ads.h"
 #include "framework/Profile.h"
 #include "framework/SceneManager.h"
+#include "framework/Utility.h"
 #include "platform/Button.h"
 #include "platform/Debug.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
 #include "run/Gameplay.h"
 #include "screens/GunCards.h"
-#include "screens/Utility.h"
 
 #include <cmath>
 #include <string>
