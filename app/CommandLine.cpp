@@ -47,7 +47,7 @@ const char* CommandLineHelp() {
          "  --validate-assets     load every level, finish section, prefab and layout; report problems\n"
          "  --balance SEEDS       play each of the first --levels N levels (default: all) SEEDS times with\n"
          "                        the autoplay player from a typical profile; needs --report FILE.json,\n"
-         "                        writes FILE.json and FILE.csv\n"
+         "                        writes FILE.json, FILE.csv and FILE.png (win rate by level)\n"
          "  --jobs N              plays --balance runs at a time (default: one per processor)\n"
          "  --layout NAME         open the layout assets/Layouts/NAME.json instead of the game (demos:\n"
          "                        RenderDemo, TweenDemo)\n"
