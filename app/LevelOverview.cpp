@@ -18,12 +18,12 @@
 #include "platform/TextMesh.h"
 #include "platform/World.h"
 #include "run/Collect2048.h"
+#include "run/FinishSection.h"
 #include "run/GateController.h"
 #include "run/Gameplay.h"
 #include "run/Level.h"
 #include "run/PlayerController.h"
 #include "track/BaseController.h"
-#include "track/FinishController.h"
 #include "track/GiftController.h"
 #include "track/MoneyBox.h"
 #include "track/ObtacleRotate.h"
@@ -178,7 +178,7 @@ struct Extent {
 
 // Where the picture must reach: from the start of the track to the end of the finish section,
 // across the road and whatever stands beside it.
-Extent Measure(const SplineComputer& track, const FinishController* finish, float goal) {
+Extent Measure(const SplineComputer& track, const FinishSection* finish, float goal) {
   Extent e;
   e.minZ = track.EvaluatePosition(0).z - 4;
   e.maxZ = track.EvaluatePosition(goal).z + 8;
@@ -256,7 +256,7 @@ Gameplay* PlaceLevel(World& world, int32_t listed, const std::function<void()>& 
   return nullptr;
 }
 
-float GoalDistance(const SplineComputer& track, const FinishController* finish) {
+float GoalDistance(const SplineComputer& track, const FinishSection* finish) {
   return finish ? track.Project(finish->transform()->position()) : track.length();
 }
 
@@ -266,7 +266,7 @@ std::vector<OverviewLabel> AnnotateForOverview(Gameplay& gameplay) {
   std::vector<OverviewLabel> labels;
   laid = &labels;
   const SplineComputer* track = gameplay.Level() ? gameplay.Level()->splineComputer.get() : nullptr;
-  const FinishController* finish = gameplay.finishController.get();
+  const FinishSection* finish = gameplay.finishController.get();
   GameObject* screen = gameplay.gameObject();
   LayValuesFlat(*screen);
   LabelRewards(*screen);
@@ -330,7 +330,7 @@ int RunOverview(const CommandLine& cl, const char* argv0) {
   World& world = picture->world();
   Gameplay* gameplay = PlaceLevel(world, listed, [&] { picture->Step(); });
   if (!gameplay) return fail("the game did not place the level (see the log above)");
-  const FinishController* finish = gameplay->finishController.get();
+  const FinishSection* finish = gameplay->finishController.get();
   picture->Step(kSettleFrames);  // the screens over the level open and settle, to be hidden
   AnnotateForOverview(*gameplay);
   GameObject* eye = LookDown(height);
