@@ -34,9 +34,16 @@ bool OtherProcessIsAlive(long pid) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+FileReadObserver& Observer() {
+  static FileReadObserver observer;
+  return observer;
+}
 }  // namespace
 
+void SetFileReadObserver(FileReadObserver observer) { Observer() = std::move(observer); }
+
 std::optional<std::string> ReadFileText(const std::filesystem::path& file) {
+  if (Observer()) Observer()(file);
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream ss;
