@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string>
 
 namespace sr {
 
@@ -20,7 +21,8 @@ class World;
 class GameSession {
  public:
   // Opens the platform, builds the world and loads the boot layout (or cl.layout). Null, with the
-  // reason on stderr, when the platform cannot open or the layout cannot load.
+  // reason on stderr, when the platform cannot open; a layout that cannot load is reported as the
+  // game's fatal error (Application::fatalError).
   static std::unique_ptr<GameSession> Start(const CommandLine& cl, const char* argv0);
   ~GameSession();
   GameSession(const GameSession&) = delete;
@@ -29,6 +31,9 @@ class GameSession {
   // One frame of the loop: events, the autoplay player's input, the world's frame, presentation.
   // False (and no frame run) when the platform asks to quit.
   bool Step();
+  // Replaces the game's world by one that shows `message` (see ErrorScreen.h); `message` is a
+  // copy, as it may come from the world that goes.
+  void ShowErrorScreen(std::string message);
   World& world() { return *world_; }
   DesktopPlatform& platform() { return *platform_; }
   uint64_t frames() const { return frames_; }
@@ -42,6 +47,7 @@ class GameSession {
   std::unique_ptr<AutoPlayer> autoPlayer_;
   std::unique_ptr<AdvertPause> advertPause_;
   uint64_t frames_ = 0;
+  std::string builtAssets_;  // the assets beside the program
 };
 
 // The assets folder of the command line: --assets, else assets/ beside the program.
