@@ -2,6 +2,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "platform/WorldInternal.h"
 
 #include <map>
 #include <string>
@@ -13,7 +14,7 @@ Component::~Component() = default;
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   if (gameObject() && gameObject()->world()) {
-    gameObject()->world()->SetComponentEnabled(this, enabled);
+    WorldInternal::SetComponentEnabled(*gameObject()->world(), this, enabled);
   } else {
     enabled_ = enabled;
   }
