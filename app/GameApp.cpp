@@ -2,9 +2,11 @@
 
 #include "AssetCheck.h"
 #include "AutoPlayer.h"
+#include "Balance.h"
 #include "GameAssetChecks.h"
 
 #include "GameTypes.h"
+#include "framework/Profile.h"
 #include "framework/RunRecorder.h"
 #include "platform/AdService.h"
 #include "platform/App.h"
@@ -46,6 +48,18 @@ std::string DefaultDataDir() {
   return dir;
 }
 
+// The player's progress as the session leaves it, with the save file's field names.
+nlohmann::ordered_json ProfileJson() {
+  return {{"nCoins", Profile::CoinAmount()},
+          {"level", Profile::Level()},
+          {"levelFinish", Profile::LevelFinish()},
+          {"levelFireRate", Profile::LevelFireRate()},
+          {"levelDmg", Profile::LevelDmg()},
+          {"maxIndexLevelCard", Profile::MaxIndexLevelCard()},
+          {"baseMoneyBuyGun", Profile::BaseMoneyBuyGun()},
+          {"currentStage", Profile::CurrentStage()}};
+}
+
 bool WriteReport(const std::string& file, uint64_t frames, double gameSeconds, double realSeconds,
                  const CommandLine& cl, const std::string& exitReason) {
   nlohmann::ordered_json report;
@@ -64,6 +78,8 @@ bool WriteReport(const std::string& file, uint64_t frames, double gameSeconds, d
     l["finish"] = r.finish;
     l["result"] = r.result;
     l["coins"] = r.coins;
+    l["coinsSpent"] = r.coinsSpent;
+    l["squadAtGoal"] = r.squadAtGoal;
     l["frames"] = r.frames;
     l["seconds"] = r.seconds;
     levels.push_back(std::move(l));
@@ -73,6 +89,7 @@ bool WriteReport(const std::string& file, uint64_t frames, double gameSeconds, d
   report["wins"] = wins;
   report["losses"] = losses;
   report["levels"] = std::move(levels);
+  report["profile"] = ProfileJson();
   std::string error;
   if (!WriteFileAtomic(file, report.dump(2) + "\n", &error)) {
     Debug::LogError("[App] cannot write the report " + file + ": " + error);
@@ -96,7 +113,7 @@ WorldConfig MakeWorldConfig(const CommandLine& cl, const char* argv0) {
   config.headless = cl.headless;
   config.fixedFrameDt = cl.fixedDt ? *cl.fixedDt : (cl.headless ? 1.0f / 60.0f : 0.0f);
   config.seed = cl.seed.value_or(static_cast<uint32_t>(std::random_device{}()));
-  config.assetRoots = {cl.assetsDir.empty() ? DefaultAssetsDir(argv0) : cl.assetsDir};
+  config.assetRoots = {AssetsDirFor(cl, argv0)};
   config.dataDir = cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir;
   config.screenWidth = cl.width;
   config.screenHeight = cl.height;
@@ -108,6 +125,10 @@ WorldConfig MakeWorldConfig(const CommandLine& cl, const char* argv0) {
 }
 
 }  // namespace
+
+std::string AssetsDirFor(const CommandLine& cl, const char* argv0) {
+  return cl.assetsDir.empty() ? DefaultAssetsDir(argv0) : cl.assetsDir;
+}
 
 // A phone stops the game while a full-screen advert covers it (the advert takes the screen and
 // the app is paused). The desktop and headless hosts draw the advert themselves, so they hold the
@@ -195,6 +216,7 @@ int RunGame(const CommandLine& cl, const char* argv0) {
     config.dataDir.clear();  // the check writes nothing
     return RunAssetCheck(config);
   }
+  if (cl.balance) return RunBalance(cl, argv0);
 
   using Clock = std::chrono::steady_clock;
   auto realStart = Clock::now();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace sr {
 
@@ -42,6 +43,9 @@ class GameSession {
   std::unique_ptr<AdvertPause> advertPause_;
   uint64_t frames_ = 0;
 };
+
+// The assets folder of the command line: --assets, else assets/ beside the program.
+std::string AssetsDirFor(const CommandLine& cl, const char* argv0);
 
 // Returns the process exit code.
 int RunGame(const CommandLine& cl, const char* argv0);

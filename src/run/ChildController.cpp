@@ -322,7 +322,13 @@ void ChildController::OnEnable() {
 void ChildController::Start() {
   playerController = GetComponentInParent<PlayerController>();
   listChar2048s.clear();
-  for (Char2048* c : GetComponentsInChildren<Char2048>(false)) listChar2048s.emplace_back(c);
+  for (Char2048* c : GetComponentsInChildren<Char2048>(false)) {
+    // A shooter placed in the squad's template fires at the squad's rate like every other: its
+    // template's own rate would ignore the base rate and the bought upgrades.
+    c->fireRate = fireRate;
+    c->ChangeFirerate();
+    listChar2048s.emplace_back(c);
+  }
   currentCount = static_cast<int32_t>(listChar2048s.size());
   if (!listChar2048s.empty()) listChar2048s.front()->SetPlaySfx(true);
 }

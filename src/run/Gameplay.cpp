@@ -18,6 +18,7 @@
 #include "platform/Text.h"
 #include "platform/Tween.h"
 #include "platform/World.h"
+#include "run/Char2048.h"
 #include "run/ChildController.h"
 #include "run/FixedTouchField.h"
 #include "run/Level.h"
@@ -54,6 +55,14 @@ size_t CycleIndex(int32_t counter, size_t count) {
   long long n = static_cast<long long>(count);
   long long i = (static_cast<long long>(counter) - 1) % n;
   return static_cast<size_t>(i < 0 ? i + n : i);
+}
+
+int32_t AliveShooters(PlayerController* runner) {
+  ChildController* squad = runner ? runner->childController.get() : nullptr;
+  int32_t alive = 0;
+  if (squad)
+    for (const Ref<Char2048>& c : squad->listChar2048s) alive += c && !c->isDead ? 1 : 0;
+  return alive;
 }
 
 void SetObjectActive(Component* c, bool active) {
@@ -282,6 +291,7 @@ void Gameplay::EnterPlay() {
 }
 
 void Gameplay::EnterGoal() {
+  RunRecorder::GoalReached(AliveShooters(playerController.get()));
   std::string place = "level_" + std::to_string(Profile::Level()) + "_CompleteRun";
   Analytics::LogEvent(place);
   Ref<Gameplay> self(this);
@@ -346,7 +356,7 @@ void Gameplay::EnterWin(bool finishWon) {
       Profile::SetLevelFinish(Profile::LevelFinish() + 1);
   }
   RunScreens::SetMoneyBuyGun();
-  RunRecorder::LevelEnded(finishWon ? "WinFinish" : "Win", CoinsEarned());
+  RunRecorder::LevelEnded(finishWon ? "WinFinish" : "Win", CoinsEarned(), CoinsLost);
 }
 
 void Gameplay::EnterLose() {
@@ -358,7 +368,7 @@ void Gameplay::EnterLose() {
   EndMergeBattle();
   RunScreens::EndHomeTween();
   Tweens::DelayedCall(kLoseScreenDelay, [] { RunScreens::ShowResult(SceneID::LoseUI); }).SetTarget(this);
-  RunRecorder::LevelEnded("Lose", CoinsEarned());
+  RunRecorder::LevelEnded("Lose", CoinsEarned(), CoinsLost);
 }
 
 void Gameplay::EndMergeBattle() {

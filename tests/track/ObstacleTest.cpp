@@ -3,6 +3,7 @@
 // Every hit is a real bullet from the pool meeting the obstacle's trigger.
 #include "ShootingRange.h"
 
+#include "framework/Utility.h"
 #include "platform/GameObject.h"
 #include "platform/Particles.h"
 #include "platform/Physics.h"
@@ -12,7 +13,6 @@
 #include "run/Collect2048.h"
 #include "run/Gameplay.h"
 #include "run/PlayerController.h"
-#include "screens/Utility.h"
 #include "track/AutoRound.h"
 #include "track/BaseController.h"
 #include "track/BloodParticles.h"
