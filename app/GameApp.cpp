@@ -18,7 +18,6 @@
 #include "platform/World.h"
 #include "platform/sdl/DesktopPlatform.h"
 
-#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -38,14 +37,6 @@ std::string DefaultAssetsDir(const char* argv0) {
   fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (ec) exe = fs::absolute(argv0, ec);
   return (exe.parent_path() / "assets").string();
-}
-
-std::string DefaultDataDir() {
-  char* pref = SDL_GetPrefPath("SquadRunner", "squadrun");
-  if (!pref) return "";
-  std::string dir = pref;
-  SDL_free(pref);
-  return dir;
 }
 
 // The player's progress as the session leaves it, with the save file's field names.
@@ -114,7 +105,7 @@ WorldConfig MakeWorldConfig(const CommandLine& cl, const char* argv0) {
   config.fixedFrameDt = cl.fixedDt ? *cl.fixedDt : (cl.headless ? 1.0f / 60.0f : 0.0f);
   config.seed = cl.seed.value_or(static_cast<uint32_t>(std::random_device{}()));
   config.assetRoots = {AssetsDirFor(cl, argv0)};
-  config.dataDir = cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir;
+  config.dataDir = cl.dataDir.empty() ? DesktopPlatform::DefaultDataFolder() : cl.dataDir;
   config.screenWidth = cl.width;
   config.screenHeight = cl.height;
   if (!config.dataDir.empty()) {

@@ -20,12 +20,11 @@
 #include "platform/World.h"
 #include "run/Char2048.h"
 #include "run/ChildController.h"
+#include "run/FinishSection.h"
 #include "run/FixedTouchField.h"
 #include "run/Level.h"
 #include "run/PlayerController.h"
 #include "run/RunScreens.h"
-#include "track/Finish3Controller.h"
-#include "track/FinishController.h"
 
 #include <stdexcept>
 #include <string>
@@ -101,8 +100,8 @@ const sr::DataConfig& Gameplay::Tuning() {
 
 sr::Level* Gameplay::Level() const { return level_.get(); }
 void Gameplay::SetLevel(sr::Level* level) { level_ = level; }
-sr::FinishController* Gameplay::FinishController() const { return finishController.get(); }
-void Gameplay::SetFinishController(sr::FinishController* finish) { finishController = finish; }
+FinishSection* Gameplay::FinishController() const { return finishController.get(); }
+void Gameplay::SetFinishController(FinishSection* finish) { finishController = finish; }
 
 const std::vector<AssetRef<Prefab>>& Gameplay::ListFinishController() const {
   static const std::vector<AssetRef<Prefab>> none;
@@ -198,7 +197,7 @@ void Gameplay::Init() {
 bool Gameplay::LoadLevelAndFinish() {
   if (!needLoad) {
     level_ = GetComponentInChildren<sr::Level>(true);
-    finishController = GetComponentInChildren<sr::FinishController>(true);
+    finishController = GetComponentInChildren<FinishSection>(true);
     if (!level_) Debug::LogError("[Gameplay] '" + name() + "' has no placed Level (needLoad is off)");
     return static_cast<bool>(level_);
   }
@@ -237,7 +236,7 @@ bool Gameplay::PlaceTemplates() {
   }
   levelName_ = name;
   GameObject* finishObject = Instantiate(*finishTemplate, level_->transform(), false);
-  finishController = finishObject ? finishObject->GetComponentInChildren<sr::FinishController>(true) : nullptr;
+  finishController = finishObject ? finishObject->GetComponentInChildren<FinishSection>(true) : nullptr;
   if (!finishController)
     Debug::LogError("[Gameplay] the finish section '" + finishTemplate->path() + "' has no FinishController");
   return true;
@@ -309,7 +308,7 @@ void Gameplay::GoalSequence() {
   if (_state != State::Goal) return;
   SetObjectActive(touchField.get(), false);
   SetObjectActive(joystick.get(), true);
-  sr::FinishController* finish = finishController.get();
+  FinishSection* finish = finishController.get();
   if (finish) finish->FlagAnimAction();
   isGoal = true;
   PlayerController* runner = playerController.get();
@@ -373,8 +372,8 @@ void Gameplay::EnterLose() {
 
 void Gameplay::EndMergeBattle() {
   // Every finish section carries the merge battle's controller, whose EndGame stops its units.
-  sr::FinishController* finish = finishController.get();
-  Finish3Controller* battle = finish ? finish->GetComponentInChildren<Finish3Controller>(false) : nullptr;
+  FinishSection* finish = finishController.get();
+  MergeBattle* battle = finish ? finish->Battle() : nullptr;
   if (battle) battle->EndGame();
   else if (finish) Debug::LogWarning("[Gameplay] the finish section '" + finish->name() + "' has no active Finish3Controller");
 }

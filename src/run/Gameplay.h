@@ -19,7 +19,7 @@
 namespace sr {
 
 class Button;
-class FinishController;
+class FinishSection;
 class FixedTouchField;
 class Joystick;
 class Level;
@@ -48,7 +48,7 @@ class Gameplay final : public Scene {
   Ref<FixedTouchField> touchField;      // the drag field (steering during the run)
   Ref<Joystick> joystick;               // the on-screen joystick (steering in the finish)
   Ref<PlayerController> playerController;
-  Ref<sr::FinishController> finishController;  // the run's finish section
+  Ref<FinishSection> finishController;  // the run's finish section
   float distance = 0;             // z from the runner to the finish section at load
   bool canFireGoal = false;       // the merge battle has started
   int32_t currentStageIndex = 0, maxStageIndex = 0;  // stage counters of the finish section
@@ -67,8 +67,8 @@ class Gameplay final : public Scene {
   // ---- Properties ----
   sr::Level* Level() const;
   void SetLevel(sr::Level* level);
-  sr::FinishController* FinishController() const;  // the same object as finishController
-  void SetFinishController(sr::FinishController* finish);
+  FinishSection* FinishController() const;  // the same object as finishController
+  void SetFinishController(FinishSection* finish);
   const std::vector<AssetRef<Prefab>>& ListFinishController() const;
   State state() const { return _state; }
   // The level template this run loaded ("" when it used a placed level).

@@ -10,9 +10,9 @@
 #include "platform/Time.h"
 #include "run/Char2048.h"
 #include "run/ChildController.h"
+#include "run/FinishSection.h"
 #include "run/FixedTouchField.h"
 #include "run/Gameplay.h"
-#include "track/FinishController.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -65,7 +65,7 @@ void PlayerController::EnterState() {
     case PlayerState::Stop: {
       // At a Type2 finish the squad stands at the goal and keeps shooting.
       Gameplay* g = gameplay();
-      FinishController* finish = g ? g->finishController.get() : nullptr;
+      FinishSection* finish = g ? g->finishController.get() : nullptr;
       SetFollowSpeed(0);
       if (!finish || finish->typeFinish != TypeFinish::Type2) canFire = false;
       return;
