@@ -49,6 +49,18 @@ RunCoins& Coins() {
   return coins;
 }
 
+// Whether the developer menu was revealed, for the session that the world plays.
+bool& DeveloperButtonsRevealed() {
+  static uint64_t world = 0;
+  static bool revealed = false;
+  uint64_t serial = World::Current()->serial();
+  if (world != serial) {
+    world = serial;
+    revealed = false;
+  }
+  return revealed;
+}
+
 // Index of `counter` (from 1) in a cycle of `count` entries.
 size_t CycleIndex(int32_t counter, size_t count) {
   long long n = static_cast<long long>(count);
@@ -80,6 +92,18 @@ GameObject* Gameplay::ShowEffect(const Prefab& effect, const Vec3& at) {
   GameObject* copy = Instantiate(effect, at, Quat(1, 0, 0, 0));
   if (Gameplay* g = Instance(); copy && g) copy->transform()->SetParent(g->transform(), true);
   return copy;
+}
+
+void Gameplay::RevealDeveloperButtons() {
+  DeveloperButtonsRevealed() = true;
+  if (Gameplay* g = Instance()) g->ShowDeveloperButtons(true);
+}
+
+bool Gameplay::developerButtonsRevealed() { return DeveloperButtonsRevealed(); }
+
+void Gameplay::ShowDeveloperButtons(bool shown) {
+  SetObjectActive(winButton.get(), shown);
+  SetObjectActive(loseButton.get(), shown);
 }
 
 const sr::DataConfig& Gameplay::Tuning() {
@@ -130,7 +154,10 @@ void Gameplay::Reflect(FieldVisitor& v) {
   v("playerController", playerController);
 }
 
-void Gameplay::Awake() { CurrentScreen() = this; }
+void Gameplay::Awake() {
+  CurrentScreen() = this;
+  ShowDeveloperButtons(DeveloperButtonsRevealed());
+}
 
 void Gameplay::OnDestroy() {
   if (CurrentScreen().get() == this) CurrentScreen() = nullptr;
@@ -169,10 +196,7 @@ void Gameplay::Update() {
       throw std::out_of_range("Gameplay: state " + std::to_string(static_cast<int32_t>(_state)) + " is not a State");
   }
   // Developer shortcut: start the level again.
-  if (Input::GetKeyDown(KeyCode::R)) {
-    Tweens::KillAll(false);
-    SceneManager::ReloadScene(SceneID::Gameplay);
-  }
+  if (Input::GetKeyDown(KeyCode::R)) RunScreens::RestartLevel();
 }
 
 // ---- Level loading ----

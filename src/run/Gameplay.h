@@ -38,7 +38,8 @@ class Gameplay final : public Scene {
   // ---- Fields ----
   Ref<Text> levelText;            // "Level {0}"
   Ref<Button> settingButton;      // opens the settings popup
-  Ref<Button> winButton, loseButton;  // developer buttons forcing the end of the run
+  Ref<Button> winButton, loseButton;  // developer buttons forcing the end of the run; shown only
+                                      // once the developer menu has been revealed
   bool needLoad = true;           // load level and finish; false: use those under the screen
   bool isTest = false;            // load the level named levelTest
   std::string levelTest;
@@ -63,6 +64,10 @@ class Gameplay final : public Scene {
   // A copy of `effect` at world position `at`, kept under the current gameplay screen so that it
   // goes with the screen instead of piling up across levels (a root copy without a screen).
   static GameObject* ShowEffect(const Prefab& effect, const Vec3& at);
+  // The developer menu has been revealed in this session: from now on every gameplay screen shows
+  // its WIN and LOSE buttons (a player's game never has them).
+  static void RevealDeveloperButtons();
+  static bool developerButtonsRevealed();
 
   // ---- Properties ----
   sr::Level* Level() const;
@@ -107,6 +112,7 @@ class Gameplay final : public Scene {
   bool PlaceTemplates();
   void LogInternetEvent(int32_t counter);
   void EndMergeBattle();
+  void ShowDeveloperButtons(bool shown);
 
   State _state = State::Init;
   Ref<sr::Level> level_;
