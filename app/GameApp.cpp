@@ -3,6 +3,7 @@
 #include "AssetCheck.h"
 #include "AutoPlayer.h"
 #include "Balance.h"
+#include "LevelOverview.h"
 #include "GameAssetChecks.h"
 
 #include "GameTypes.h"
@@ -208,6 +209,7 @@ int RunGame(const CommandLine& cl, const char* argv0) {
     return RunAssetCheck(config);
   }
   if (cl.balance) return RunBalance(cl, argv0);
+  if (!cl.overview.empty()) return RunOverview(cl, argv0);
 
   using Clock = std::chrono::steady_clock;
   auto realStart = Clock::now();

@@ -1,5 +1,6 @@
 #include "OffscreenPicture.h"
 
+#include "platform/RenderSystem.h"
 #include "platform/World.h"
 #include "platform/sdl/DesktopPlatform.h"
 
@@ -33,15 +34,31 @@ std::unique_ptr<OffscreenPicture> OffscreenPicture::Open(int width, int height, 
   config.screenWidth = width;
   config.screenHeight = height;
   picture->world_ = std::make_unique<World>(config);
-  picture->platform_->Attach(*picture->world_);
   return picture;
 }
 
-bool OffscreenPicture::Save(const std::string& file, int frames, std::string* error) {
-  for (int i = 0; i < std::max(1, frames); ++i) {
+void OffscreenPicture::Step(int frames) {
+  for (int i = 0; i < frames; ++i) {
     platform_->PumpEvents(*world_);
     world_->Frame();
   }
+}
+
+void OffscreenPicture::Draw(int frames) {
+  if (!attached_) {
+    platform_->Attach(*world_);
+    attached_ = true;
+  }
+  Step(frames);
+}
+
+PixelBuffer OffscreenPicture::ReadFrame() const {
+  const RenderSystem* renderer = world_->GetSystem<RenderSystem>();
+  return renderer ? renderer->ReadFrame() : PixelBuffer();
+}
+
+bool OffscreenPicture::Save(const std::string& file, int frames, std::string* error) {
+  Draw(std::max(1, frames));
   return platform_->SaveScreenshot(*world_, file, error);
 }
 

@@ -3,6 +3,8 @@
 // level overviews).
 #pragma once
 
+#include "platform/Texture.h"
+
 #include <memory>
 #include <string>
 
@@ -21,6 +23,13 @@ class OffscreenPicture {
   // The world to build the picture in; it is the current world while the picture lives.
   World& world() { return *world_; }
 
+  // Runs `frames` frames of the world: not drawn until the first Draw (setting a scene up costs
+  // nothing on the surface), drawn after it.
+  void Step(int frames = 1);
+  // Runs `frames` frames, each drawn.
+  void Draw(int frames = 1);
+  // The last frame drawn, rows from the top.
+  PixelBuffer ReadFrame() const;
   // Runs `frames` frames (layouts and widgets settle) and writes the last one to `file`.
   bool Save(const std::string& file, int frames, std::string* error);
 
@@ -28,6 +37,7 @@ class OffscreenPicture {
   OffscreenPicture();
   std::unique_ptr<DesktopPlatform> platform_;
   std::unique_ptr<World> world_;
+  bool attached_ = false;  // the renderer has joined the world
 };
 
 }  // namespace sr
