@@ -101,6 +101,15 @@ class BattleTest : public test::RunTest {
     e.position = stick->Centre() + direction * stick->radius;
     stick->OnDrag(e);
   }
+  // The first boss of the first arena runs into the chain's last unit; returns the boss.
+  BossType2* FirstBossTakesTheLastUnit() {
+    BossType2* boss = Bosses(0).front();
+    CharFinish3* victim = battle->listCharFinish.back().get();
+    victim->transform()->SetPosition(boss->transform()->position());
+    Step(2);
+    EXPECT_TRUE(victim->isDead);
+    return boss;
+  }
   // Puts a unit on the entrance trigger of `stage` for two frames, as the chain walking in does.
   void WalkThroughEntrance(int stage) {
     CharFinish3* unit = battle->listCharFinish.front().get();
@@ -250,11 +259,7 @@ TEST_F(BattleTest, BossTouchingAUnitKillsItAndCannotBeHitForASecond) {
   Build();
   ReachGoal({0});
   Fight();
-  BossType2* boss = Bosses(0).front();
-  CharFinish3* victim = battle->listCharFinish.back().get();
-  victim->transform()->SetPosition(boss->transform()->position());
-  Step(2);
-  EXPECT_TRUE(victim->isDead);
+  BossType2* boss = FirstBossTakesTheLastUnit();
   EXPECT_EQ(battle->listCharFinish.size(), 1u);
   EXPECT_TRUE(boss->agent->isStopped());
   EXPECT_FALSE(boss->box->enabled()) << "bullets pass it while it recovers";
@@ -471,11 +476,7 @@ TEST_F(BattleTest, AnEntranceStartsOnlyItsOwnArenaAndOnlyOnce) {
   ReachGoal({0});
   Fight();
   // A boss recovering from a kill keeps its hit box off when the chain walks in afterwards.
-  BossType2* boss = Bosses(0).front();
-  CharFinish3* victim = battle->listCharFinish.back().get();
-  victim->transform()->SetPosition(boss->transform()->position());
-  Step(2);
-  ASSERT_TRUE(victim->isDead);
+  BossType2* boss = FirstBossTakesTheLastUnit();
   ASSERT_FALSE(boss->box->enabled());
   WalkThroughEntrance(0);
   EXPECT_FALSE(boss->box->enabled()) << "the arena was attacking already";
