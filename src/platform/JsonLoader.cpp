@@ -5,6 +5,7 @@
 #include "platform/GameObject.h"
 #include "platform/JsonText.h"
 #include "platform/World.h"
+#include "platform/WorldInternal.h"
 
 #include <nlohmann/json.hpp>
 
@@ -330,7 +331,7 @@ void ReadComponents(const json& j, const std::string& path, GameObject* go, Buil
     if (!type) Fail(cpath + "/type", "type", "names no known component: '" + typeName + "'");
     Component* c = go->AddComponent(*type);
     if (auto it = cj.find("enabled"); it != cj.end()) {
-      auto* behaviour = dynamic_cast<Behaviour*>(c);
+      auto* behaviour = c->As<Behaviour>();
       if (!behaviour) Fail(cpath + "/enabled", "enabled", "is not a field of " + typeName);
       if (!it->is_boolean()) Fail(cpath + "/enabled", "enabled", "expects true or false, got " + Describe(*it));
       behaviour->SetEnabled(it->get<bool>());
@@ -367,7 +368,7 @@ void ApplyOverrides(const json& set, const std::string& path, GameObject* go, Bu
     }
     if (!c) Fail(kpath, key, "names no " + typeName + " on '" + target->name() + "'");
     if (field == "enabled") {  // as in a component entry: a switch of behaviours, not a field
-      auto* behaviour = dynamic_cast<Behaviour*>(c);
+      auto* behaviour = c->As<Behaviour>();
       if (!behaviour) Fail(kpath, key, "enabled is not a field of " + typeName);
       if (!it->is_boolean()) Fail(kpath, key, "expects true or false, got " + Describe(*it));
       behaviour->SetEnabled(it->get<bool>());
@@ -404,7 +405,7 @@ GameObject* BuildObject(const json& j, const std::string& path, Transform* paren
     go = world->CloneDormant(*prefab->root());
   } else {
     if (j.find("set") != j.end()) Fail(path + "/set", "set", "is only allowed on a nested prefab");
-    go = world->CreateDormant("GameObject");
+    go = WorldInternal::CreateDormant(*world, "GameObject");
   }
   if (!ctx.top) ctx.top = go;
   if (parent) go->transform()->SetParent(parent, false);
@@ -446,7 +447,7 @@ GameObject* BuildGuarded(std::string_view label, F&& build) {
   try {
     GameObject* root = build(ctx);
     ResolveRefs(ctx, root);
-    World::Current()->MarkPrefabAsset(root);
+    WorldInternal::MarkPrefabAsset(*World::Current(), root);
     return root;
   } catch (const LoadError& e) {
     if (ctx.top) World::Current()->DestroyImmediate(ctx.top->transform()->root()->gameObject());
@@ -478,7 +479,7 @@ GameObject* BuildLayoutTree(std::string_view label, const std::string& text) {
       if (it.key() != "objects") Fail("/" + it.key(), it.key(), "is not a key of a layout");
     auto objects = j.find("objects");
     if (objects == j.end() || !objects->is_array()) Fail("/objects", "objects", "expects a list of objects");
-    GameObject* container = World::Current()->CreateDormant(std::string(label));
+    GameObject* container = WorldInternal::CreateDormant(*World::Current(), std::string(label));
     ctx.top = container;
     ctx.layoutScope = true;
     for (size_t i = 0; i < objects->size(); ++i)

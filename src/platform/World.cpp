@@ -10,6 +10,7 @@
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
+#include "platform/WorldInternal.h"
 
 #include <nlohmann/json.hpp>
 
@@ -388,8 +389,8 @@ std::vector<GameObject*> World::CloneTrees(const std::vector<const GameObject*>&
 
   RemapVisitor remap(map);
   for (auto& [from, to] : pairs) {
-    auto* src = dynamic_cast<Component*>(from);
-    if (!src || dynamic_cast<Transform*>(from)) continue;
+    Component* src = from->AsComponent();
+    if (!src || src->Is<Transform>()) continue;
     auto* dst = static_cast<Component*>(to);
     CopyVisitor copy(*src, *dst, src->Type().size);
     dst->Reflect(copy);
@@ -454,7 +455,7 @@ void World::Destroy(GameObject* go, float delaySeconds) {
 
 void World::Destroy(Component* c) {
   if (!c || c->destroying_) return;
-  if (dynamic_cast<Transform*>(c)) {
+  if (c->Is<Transform>()) {
     Debug::LogError("[Engine] a Transform cannot be destroyed; destroy its GameObject instead ('" + c->name() + "')");
     return;
   }
@@ -591,7 +592,8 @@ void DontDestroyOnLoad(GameObject* object) {
     Debug::LogWarning("[Engine] DontDestroyOnLoad works on root objects only ('" + object->name() + "')");
     return;
   }
-  World::Current()->SetRootLayout(object, World::Current()->layouts().dontDestroyOnLoad());
+  World& world = *World::Current();
+  WorldInternal::SetRootLayout(world, object, world.layouts().dontDestroyOnLoad());
 }
 
 }  // namespace sr

@@ -106,6 +106,12 @@ void Gameplay::ShowDeveloperButtons(bool shown) {
   SetObjectActive(loseButton.get(), shown);
 }
 
+std::string Gameplay::TuningName() {
+  Gameplay* g = Instance();
+  if (g && g->dataConfigSO) return g->dataConfigSO.path();
+  return "the tuning record";
+}
+
 const sr::DataConfig& Gameplay::Tuning() {
   static const sr::DataConfig empty;
   static uint64_t warnedWorld = 0;
@@ -277,6 +283,9 @@ bool Gameplay::PlaceTemplates() {
 
 void Gameplay::ChangeState(State newState) {
   if (newState == _state) return;
+  // A run ends once, in the first end state reached: a win that follows a loss (a bullet still in
+  // flight kills the last boss after the last unit died) would pay and advance a second time.
+  if (_state == State::Win || _state == State::Lose || _state == State::WinFinish) return;
   ExitOldState();
   _state = newState;
   EnterNewState();
