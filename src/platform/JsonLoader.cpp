@@ -249,10 +249,9 @@ class JsonFieldReader final : public FieldVisitor {
   static void CheckRoot(const FieldRule& rule, const AssetRefBase& ref, const std::string& path, const std::string& field) {
     if (!rule.rootComponent || !ref.asset()) return;  // an empty reference has its own meaning
     const auto* prefab = dynamic_cast<const Prefab*>(ref.asset());
-    const ComponentType* type = ComponentRegistry::Find(rule.rootComponent);
-    if (!prefab || !type) return;
+    if (!prefab) return;
     for (const auto& c : prefab->root()->components())
-      if (type->isInstance(c.get())) return;
+      if (std::strcmp(c->TypeName(), rule.rootComponent) == 0) return;
     Fail(path, field, "refers to '" + ref.path() + "', which has no " + rule.rootComponent + " on its root");
   }
 

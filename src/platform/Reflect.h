@@ -136,7 +136,7 @@ struct TypeOps {
 struct FieldRule {
   double min = -std::numeric_limits<double>::infinity();
   double max = std::numeric_limits<double>::infinity();
-  const char* rootComponent = nullptr;  // registered component type name
+  const char* rootComponent = nullptr;  // the registered name of a component type (that type exactly)
 
   static constexpr FieldRule Range(double lo, double hi) {
     FieldRule r;
