@@ -8,6 +8,7 @@
 #include "platform/Button.h"
 #include "platform/Debug.h"
 #include "platform/Image.h"
+#include "platform/Joystick.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "run/Char2048.h"
@@ -161,6 +162,7 @@ void HomeUI::Reflect(FieldVisitor& v) {
   v("lvTxtNew", lvTxtNew);
   v("LvTxtOld", LvTxtOld);
   v("processBar", processBar);
+  v("progress", progress);
   v("x2Bigger", x2Bigger);
   v("fn3BuyGun", fn3BuyGun);
   v("fn3BuyText", fn3BuyText);
@@ -210,6 +212,7 @@ void HomeUI::SetMoneyBuyGun() { Profile::SetBaseMoneyBuyGun(fn3BuyInt - dataConf
 
 void HomeUI::ShowFightButton() {
   SetActive(FightButton, true);
+  SetActive(progress, false);
   ShowBuyGunButton();
 }
 
@@ -354,6 +357,13 @@ void HomeUI::Fight() {
 void HomeUI::UpdateHandHint() {
   Gameplay* g = Gameplay::Instance();
   if (!g || !g->isGoal || VisibleInHierarchy(buyGunAds)) return;
+  // Once the fight has begun the buy button sits over the joystick; the hint leaves it once the
+  // player has found the stick.
+  if (const Joystick* stick = g->joystick.get(); !joystickUsed_ && stick && stick->isPressed()) {
+    joystickUsed_ = true;
+    SetActive(handBuyGun, false);
+  }
+  if (joystickUsed_) return;
   if (!fn3BuyGun || !fn3BuyGun->gameObject()->activeInHierarchy()) return;
   delayTime -= Time::deltaTime();
   if (delayTime < 0) SetActive(handBuyGun, true);

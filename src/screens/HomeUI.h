@@ -46,6 +46,8 @@ class HomeUI final : public Scene, public HomeOverlay {
   Ref<GameObject> adsFirerate, adsDmg;                  // video badges: offered for a video
   Ref<Text> lvTxtNew, LvTxtOld;                         // ends of the progress bar
   Ref<Image> processBar;                                // level progress (fill amount)
+  Ref<GameObject> progress;  // the bar with its two level numbers; hidden in the merge battle,
+                             // where it would cover the far arena
   Ref<Button> x2Bigger;
   Ref<Button> fn3BuyGun;
   Ref<Text> fn3BuyText;
@@ -123,6 +125,8 @@ class HomeUI final : public Scene, public HomeOverlay {
   void AnimHand();
   void UnlockEarnedCards();
   void UpdateHandHint();
+  bool joystickUsed_ = false;  // the battle's stick was used: the buy hint, which then sits over
+                               // it, stays away
   static std::string LevelEvent(const std::string& what);  // "level_{Profile.Level}_{what}"
 };
 
