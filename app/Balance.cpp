@@ -1,6 +1,7 @@
 #include "Balance.h"
 
 #include "AutoPlayer.h"
+#include "BalanceChart.h"
 #include "BalanceProfile.h"
 #include "BalanceReport.h"
 #include "BuildSettings.h"
@@ -142,8 +143,9 @@ void PrintRow(const LevelRow& r) {
 
 bool WriteReports(const CommandLine& cl, const Setup& s, const std::vector<LevelRow>& rows) {
   const fs::path json = cl.report;
-  fs::path csv = json;
+  fs::path csv = json, png = json;
   csv.replace_extension(".csv");
+  png.replace_extension(".png");
   std::string error;
   bool ok = true;
   auto write = [&](const fs::path& file, const std::string& text) {
@@ -153,6 +155,13 @@ bool WriteReports(const CommandLine& cl, const Setup& s, const std::vector<Level
   };
   write(json, BalanceJson(s.settings, rows).dump(2) + "\n");
   write(csv, BalanceCsv(rows));
+  char title[160];
+  std::snprintf(title, sizeof title, "Win rate by level: %d plays each, autoplay skill %.2f, seeds %u-%u", s.settings.seeds,
+                s.settings.skill, s.settings.firstSeed, s.settings.firstSeed + static_cast<uint32_t>(s.settings.seeds) - 1);
+  if (!DrawBalanceChart(rows, title, s.assets, png.string(), &error)) {
+    std::fprintf(stderr, "squadrun: cannot draw the chart %s: %s\n", png.c_str(), error.c_str());
+    ok = false;
+  }
   return ok;
 }
 
@@ -198,7 +207,7 @@ int RunBalance(const CommandLine& cl, const char* argv0) {
   if (!ok) return 1;
   if (!WriteReports(cl, s, rows)) return 1;
   const double took = std::chrono::duration<double>(Clock::now() - began).count();
-  std::printf("balance: %zu plays in %.1f s; wrote %s and the .csv beside it\n",
+  std::printf("balance: %zu plays in %.1f s; wrote %s and the .csv and .png beside it\n",
               rows.size() * static_cast<size_t>(s.settings.seeds), took, cl.report.c_str());
   return 0;
 }

@@ -47,8 +47,10 @@ const char* CommandLineHelp() {
          "  --validate-assets     load every level, finish section, prefab and layout; report problems\n"
          "  --balance SEEDS       play each of the first --levels N levels (default: all) SEEDS times with\n"
          "                        the autoplay player from a typical profile; needs --report FILE.json,\n"
-         "                        writes FILE.json and FILE.csv\n"
+         "                        writes FILE.json, FILE.csv and FILE.png (win rate by level)\n"
          "  --jobs N              plays --balance runs at a time (default: one per processor)\n"
+         "  --overview LEVEL      draw the level LEVEL of the level list from above, every item with its\n"
+         "                        value, into --screenshot FILE.png instead of playing\n"
          "  --layout NAME         open the layout assets/Layouts/NAME.json instead of the game (demos:\n"
          "                        RenderDemo, TweenDemo)\n"
          "  --ads K=V,...         local advert service settings, e.g. rewardedAvailable=false,adSeconds=2\n"
@@ -109,6 +111,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       if (!value(&cl.report) || cl.report.empty()) return fail("--report expects a file name");
     } else if (a == "--balance") {
       if (!value(&v) || !ParseNumber(v, &cl.balance) || cl.balance < 1) return fail("--balance expects a positive number of plays per level");
+    } else if (a == "--overview") {
+      if (!value(&cl.overview) || cl.overview.empty()) return fail("--overview expects the name of a level");
     } else if (a == "--jobs") {
       if (!value(&v) || !ParseNumber(v, &cl.jobs) || cl.jobs < 1) return fail("--jobs expects a positive whole number");
     } else if (a == "--ads") {
@@ -120,6 +124,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       return fail("unknown option '" + a + "' (see --help)");
     }
   }
+  if (!cl.overview.empty() && cl.screenshot.empty()) return fail("--overview needs --screenshot FILE.png to draw into");
   if (cl.balance && cl.report.empty()) return fail("--balance needs --report FILE.json to write the report to");
   return cl;
 }

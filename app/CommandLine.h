@@ -26,6 +26,7 @@ struct CommandLine {
   std::string layout;               // a layout to open instead of the game (demos)
   std::string adSettings;           // the local advert service's settings ("key=value,...")
   int balance = 0;                  // > 0: the balance report, this many plays of every level
+  std::string overview;             // a level to draw from above (with --screenshot) instead of playing
   int jobs = 0;                     // plays run at a time by --balance; 0 = one per processor
 };
 

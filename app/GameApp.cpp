@@ -3,6 +3,7 @@
 #include "AssetCheck.h"
 #include "AutoPlayer.h"
 #include "Balance.h"
+#include "LevelOverview.h"
 #include "GameAssetChecks.h"
 
 #include "GameTypes.h"
@@ -18,7 +19,6 @@
 #include "platform/World.h"
 #include "platform/sdl/DesktopPlatform.h"
 
-#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -38,14 +38,6 @@ std::string DefaultAssetsDir(const char* argv0) {
   fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (ec) exe = fs::absolute(argv0, ec);
   return (exe.parent_path() / "assets").string();
-}
-
-std::string DefaultDataDir() {
-  char* pref = SDL_GetPrefPath("SquadRunner", "squadrun");
-  if (!pref) return "";
-  std::string dir = pref;
-  SDL_free(pref);
-  return dir;
 }
 
 // The player's progress as the session leaves it, with the save file's field names.
@@ -102,10 +94,12 @@ int RunAssetCheck(const WorldConfig& config) {
   World world(config);
   RegisterGameAssetChecks();
   AssetCheckReport report = CheckAssets();
-  for (const AssetProblem& p : report.problems) std::fprintf(stderr, "%s\n", p.message.c_str());
-  std::fprintf(stderr, "asset check: %d files, %zu problem%s\n", report.filesChecked, report.problems.size(),
-               report.problems.size() == 1 ? "" : "s");
-  return report.problems.empty() ? 0 : 1;
+  for (const AssetProblem& p : report.problems)
+    std::fprintf(stderr, "%s%s\n", p.warning ? "warning: " : "", p.message.c_str());
+  size_t failures = report.failures(), warnings = report.problems.size() - failures;
+  std::fprintf(stderr, "asset check: %d files, %zu problem%s, %zu warning%s\n", report.filesChecked, failures,
+               failures == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
+  return failures == 0 ? 0 : 1;
 }
 
 WorldConfig MakeWorldConfig(const CommandLine& cl, const char* argv0) {
@@ -114,12 +108,14 @@ WorldConfig MakeWorldConfig(const CommandLine& cl, const char* argv0) {
   config.fixedFrameDt = cl.fixedDt ? *cl.fixedDt : (cl.headless ? 1.0f / 60.0f : 0.0f);
   config.seed = cl.seed.value_or(static_cast<uint32_t>(std::random_device{}()));
   config.assetRoots = {AssetsDirFor(cl, argv0)};
-  config.dataDir = cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir;
+  config.dataDir = cl.dataDir.empty() ? DesktopPlatform::DefaultDataFolder() : cl.dataDir;
   config.screenWidth = cl.width;
   config.screenHeight = cl.height;
   if (!config.dataDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(config.dataDir, ec);
+    // Writes cut short by a crash or a kill leave their temporary files behind.
+    RemoveStaleTempFiles(config.dataDir);
   }
   return config;
 }
@@ -217,6 +213,7 @@ int RunGame(const CommandLine& cl, const char* argv0) {
     return RunAssetCheck(config);
   }
   if (cl.balance) return RunBalance(cl, argv0);
+  if (!cl.overview.empty()) return RunOverview(cl, argv0);
 
   using Clock = std::chrono::steady_clock;
   auto realStart = Clock::now();

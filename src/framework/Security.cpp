@@ -2,10 +2,7 @@
 
 #include "framework/Base64.h"
 #include "framework/Rijndael.h"
-
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include "platform/Crypto.h"
 
 #include <span>
 #include <vector>
@@ -18,25 +15,35 @@ constexpr size_t kSaltBytes = 32, kIvBytes = 32, kKeyBytes = Security::Keysize /
 // Key material that wipes itself, so no copy of a derived key outlives its use.
 struct KeyBytes {
   std::array<uint8_t, kKeyBytes> bytes{};
-  ~KeyBytes() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+  ~KeyBytes() { SecureWipe(bytes.data(), bytes.size()); }
 };
 
 void DeriveKey(std::string_view passPhrase, std::span<const uint8_t> salt, KeyBytes& key) {
-  int ok = PKCS5_PBKDF2_HMAC_SHA1(passPhrase.data(), static_cast<int>(passPhrase.size()), salt.data(),
-                                  static_cast<int>(salt.size()), Security::DerivationIterations,
-                                  static_cast<int>(key.bytes.size()), key.bytes.data());
-  if (ok != 1) throw SecurityError("the key derivation failed");
+  if (!Pbkdf2HmacSha1(passPhrase, salt, Security::DerivationIterations, key.bytes))
+    throw SecurityError("the key derivation failed");
 }
 
 std::span<const uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
+// Save files copied or edited by hand pick up a byte-order mark, a final line break, a leading
+// blank or line wrapping; none of them can be part of Base64, so they are dropped before decoding.
+std::string WithoutBomAndWhitespace(std::string_view text) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v') out += c;
+  return out;
+}
+
 }  // namespace
 
 std::array<uint8_t, 32> Security::Generate256BitsOfRandomEntropy() {
   std::array<uint8_t, 32> bytes{};
-  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
+  if (!SecureRandomBytes(bytes))
     throw SecurityError("the cryptographic random source failed");
   return bytes;
 }
@@ -58,7 +65,7 @@ std::string Security::Encrypt(std::string_view plainText, std::string_view passP
 }
 
 std::string Security::Decrypt(std::string_view cipherText, std::string_view passPhrase) {
-  auto stored = Base64Decode(cipherText);
+  auto stored = Base64Decode(WithoutBomAndWhitespace(cipherText));
   if (!stored) throw SecurityError("not Base64 text");
   if (stored->size() < kSaltBytes + kIvBytes + Rijndael256::kBlockBytes)
     throw SecurityError("too short: " + std::to_string(stored->size()) + " bytes, fewer than salt, IV and one block");
@@ -77,7 +84,7 @@ std::string Security::Decrypt(std::string_view cipherText, std::string_view pass
     throw SecurityError(e.what());
   }
   std::string text(plain.begin(), plain.end());
-  OPENSSL_cleanse(plain.data(), plain.size());
+  SecureWipe(plain.data(), plain.size());
   return text;
 }
 

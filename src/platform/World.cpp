@@ -5,6 +5,7 @@
 #include "platform/Debug.h"
 #include "platform/Input.h"
 #include "platform/JsonLoader.h"
+#include "platform/JsonText.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
@@ -85,7 +86,12 @@ void LoadLayerNames(ResourceCache& cache) {
   if (!source) return;
   auto text = source->ReadText();
   if (!text) return;
-  auto json = nlohmann::json::parse(*text, nullptr, false, true);
+  nlohmann::json json;
+  try {
+    json = ReadJson(*text, {.comments = true});
+  } catch (const JsonTextError&) {
+    return;  // the physics settings report it when they read the same file
+  }
   if (!json.is_object() || !json.contains("layers") || !json["layers"].is_object()) return;
   std::vector<std::pair<std::string, int>> names;
   for (auto& [name, value] : json["layers"].items())
@@ -381,8 +387,8 @@ std::vector<GameObject*> World::CloneTrees(const std::vector<const GameObject*>&
 
   RemapVisitor remap(map);
   for (auto& [from, to] : pairs) {
-    auto* src = dynamic_cast<Component*>(from);
-    if (!src || dynamic_cast<Transform*>(from)) continue;
+    Component* src = from->AsComponent();
+    if (!src || src->Is<Transform>()) continue;
     auto* dst = static_cast<Component*>(to);
     CopyVisitor copy(*src, *dst, src->Type().size);
     dst->Reflect(copy);
@@ -447,7 +453,7 @@ void World::Destroy(GameObject* go, float delaySeconds) {
 
 void World::Destroy(Component* c) {
   if (!c || c->destroying_) return;
-  if (dynamic_cast<Transform*>(c)) {
+  if (c->Is<Transform>()) {
     Debug::LogError("[Engine] a Transform cannot be destroyed; destroy its GameObject instead ('" + c->name() + "')");
     return;
   }

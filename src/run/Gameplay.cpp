@@ -20,12 +20,11 @@
 #include "platform/World.h"
 #include "run/Char2048.h"
 #include "run/ChildController.h"
+#include "run/FinishSection.h"
 #include "run/FixedTouchField.h"
 #include "run/Level.h"
 #include "run/PlayerController.h"
 #include "run/RunScreens.h"
-#include "track/Finish3Controller.h"
-#include "track/FinishController.h"
 
 #include <stdexcept>
 #include <string>
@@ -48,6 +47,18 @@ RunCoins& Coins() {
   uint64_t serial = World::Current()->serial();
   if (coins.world != serial) coins = RunCoins{serial, 0};
   return coins;
+}
+
+// Whether the developer menu was revealed, for the session that the world plays.
+bool& DeveloperButtonsRevealed() {
+  static uint64_t world = 0;
+  static bool revealed = false;
+  uint64_t serial = World::Current()->serial();
+  if (world != serial) {
+    world = serial;
+    revealed = false;
+  }
+  return revealed;
 }
 
 // Index of `counter` (from 1) in a cycle of `count` entries.
@@ -83,6 +94,18 @@ GameObject* Gameplay::ShowEffect(const Prefab& effect, const Vec3& at) {
   return copy;
 }
 
+void Gameplay::RevealDeveloperButtons() {
+  DeveloperButtonsRevealed() = true;
+  if (Gameplay* g = Instance()) g->ShowDeveloperButtons(true);
+}
+
+bool Gameplay::developerButtonsRevealed() { return DeveloperButtonsRevealed(); }
+
+void Gameplay::ShowDeveloperButtons(bool shown) {
+  SetObjectActive(winButton.get(), shown);
+  SetObjectActive(loseButton.get(), shown);
+}
+
 const sr::DataConfig& Gameplay::Tuning() {
   static const sr::DataConfig empty;
   static uint64_t warnedWorld = 0;
@@ -101,8 +124,8 @@ const sr::DataConfig& Gameplay::Tuning() {
 
 sr::Level* Gameplay::Level() const { return level_.get(); }
 void Gameplay::SetLevel(sr::Level* level) { level_ = level; }
-sr::FinishController* Gameplay::FinishController() const { return finishController.get(); }
-void Gameplay::SetFinishController(sr::FinishController* finish) { finishController = finish; }
+FinishSection* Gameplay::FinishController() const { return finishController.get(); }
+void Gameplay::SetFinishController(FinishSection* finish) { finishController = finish; }
 
 const std::vector<AssetRef<Prefab>>& Gameplay::ListFinishController() const {
   static const std::vector<AssetRef<Prefab>> none;
@@ -131,7 +154,10 @@ void Gameplay::Reflect(FieldVisitor& v) {
   v("playerController", playerController);
 }
 
-void Gameplay::Awake() { CurrentScreen() = this; }
+void Gameplay::Awake() {
+  CurrentScreen() = this;
+  ShowDeveloperButtons(DeveloperButtonsRevealed());
+}
 
 void Gameplay::OnDestroy() {
   if (CurrentScreen().get() == this) CurrentScreen() = nullptr;
@@ -170,10 +196,7 @@ void Gameplay::Update() {
       throw std::out_of_range("Gameplay: state " + std::to_string(static_cast<int32_t>(_state)) + " is not a State");
   }
   // Developer shortcut: start the level again.
-  if (Input::GetKeyDown(KeyCode::R)) {
-    Tweens::KillAll(false);
-    SceneManager::ReloadScene(SceneID::Gameplay);
-  }
+  if (Input::GetKeyDown(KeyCode::R)) RunScreens::RestartLevel();
 }
 
 // ---- Level loading ----
@@ -198,7 +221,7 @@ void Gameplay::Init() {
 bool Gameplay::LoadLevelAndFinish() {
   if (!needLoad) {
     level_ = GetComponentInChildren<sr::Level>(true);
-    finishController = GetComponentInChildren<sr::FinishController>(true);
+    finishController = GetComponentInChildren<FinishSection>(true);
     if (!level_) Debug::LogError("[Gameplay] '" + name() + "' has no placed Level (needLoad is off)");
     return static_cast<bool>(level_);
   }
@@ -237,7 +260,7 @@ bool Gameplay::PlaceTemplates() {
   }
   levelName_ = name;
   GameObject* finishObject = Instantiate(*finishTemplate, level_->transform(), false);
-  finishController = finishObject ? finishObject->GetComponentInChildren<sr::FinishController>(true) : nullptr;
+  finishController = finishObject ? finishObject->GetComponentInChildren<FinishSection>(true) : nullptr;
   if (!finishController)
     Debug::LogError("[Gameplay] the finish section '" + finishTemplate->path() + "' has no FinishController");
   return true;
@@ -247,6 +270,9 @@ bool Gameplay::PlaceTemplates() {
 
 void Gameplay::ChangeState(State newState) {
   if (newState == _state) return;
+  // A run ends once, in the first end state reached: a win that follows a loss (a bullet still in
+  // flight kills the last boss after the last unit died) would pay and advance a second time.
+  if (_state == State::Win || _state == State::Lose || _state == State::WinFinish) return;
   ExitOldState();
   _state = newState;
   EnterNewState();
@@ -309,7 +335,7 @@ void Gameplay::GoalSequence() {
   if (_state != State::Goal) return;
   SetObjectActive(touchField.get(), false);
   SetObjectActive(joystick.get(), true);
-  sr::FinishController* finish = finishController.get();
+  FinishSection* finish = finishController.get();
   if (finish) finish->FlagAnimAction();
   isGoal = true;
   PlayerController* runner = playerController.get();
@@ -373,8 +399,8 @@ void Gameplay::EnterLose() {
 
 void Gameplay::EndMergeBattle() {
   // Every finish section carries the merge battle's controller, whose EndGame stops its units.
-  sr::FinishController* finish = finishController.get();
-  Finish3Controller* battle = finish ? finish->GetComponentInChildren<Finish3Controller>(false) : nullptr;
+  FinishSection* finish = finishController.get();
+  MergeBattle* battle = finish ? finish->Battle() : nullptr;
   if (battle) battle->EndGame();
   else if (finish) Debug::LogWarning("[Gameplay] the finish section '" + finish->name() + "' has no active Finish3Controller");
 }

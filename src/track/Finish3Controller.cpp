@@ -1,9 +1,13 @@
 #include "track/Finish3Controller.h"
 
+#include "framework/Profile.h"
 #include "platform/CameraRig.h"
+#include "platform/Debug.h"
+#include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
+#include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/World.h"
 #include "run/ChildController.h"
@@ -23,6 +27,7 @@ namespace sr {
 namespace {
 
 constexpr float kWallClearance = 1.0f;  // the head stops this far before a standing wall
+constexpr float kFloorMargin = 0.8f;    // and this far before the floor's far edge (as boundX does)
 constexpr float kMinLookDistance = 1e-4f;
 
 // Shows child `index` of `variants` and hides the others.
@@ -103,10 +108,98 @@ void Finish3Controller::AddCharFinish(Transform* pos) {
     unit->coeffDmg = squad ? squad->coeffDmg : 1;
     unit->finish3Controller = this;
     unit->ChangeMatText(0, false);
-    unit->target = target;
+    // The gift comes with a cleared stage, whose last boss may still be the chain's target.
+    BossType2* aim = target.get();
+    unit->target = aim && !aim->isDead ? aim : nullptr;
     unit->canfire = true;
     listCharFinish.emplace_back(unit);
   }
+}
+
+// ---- The squad's hand-over ----
+
+BossType2* Finish3Controller::FirstBossOfSavedStage() const {
+  const AllFinishControl* stages = allFinishControl.get();
+  const int32_t stage = Profile::CurrentStage();
+  if (!stages || stage < 0 || stage >= static_cast<int32_t>(stages->listFinishState.size())) return nullptr;
+  const FinishState* s = stages->listFinishState[static_cast<size_t>(stage)].get();
+  return s && !s->listBossType2.empty() ? s->listBossType2.front().get() : nullptr;
+}
+
+bool Finish3Controller::AddUnit(GameObject& copy, int32_t level) {
+  CharFinish3* unit = copy.GetComponent<CharFinish3>();
+  if (!unit) return false;
+  unit->finish3Controller = this;
+  unit->currentLevel = level;
+  unit->ChangeMatText(level, false);
+  listCharFinish.emplace_back(unit);
+  return true;
+}
+
+bool Finish3Controller::FormChain(const ChildController& squad) {
+  if (listCharFinish.empty()) return false;
+  Gameplay* g = Gameplay::Instance();
+  Transform* screen = g ? g->transform() : nullptr;
+  GameObject* head = squad.prefabHead ? Instantiate(*squad.prefabHead, screen, false) : nullptr;
+  GameObject* tail = squad.prefabTail ? Instantiate(*squad.prefabTail, screen, false) : nullptr;
+  HeadController* headController = head ? head->GetComponent<HeadController>() : nullptr;
+  if (!headController) {
+    Debug::LogError("[ChildController] the chain head template (prefabHead) has no HeadController");
+    if (head) Destroy(head);
+    head = nullptr;
+  }
+  if (head) {
+    head->transform()->SetPosition(listCharFinish.front()->transform()->position() + Vec3(0, 0, kHeadAhead));
+    if (FinishSection* section = ChildController::finish()) head->transform()->SetParent(section->transform(), true);
+    headFinish = headController;
+    headController->finish3Controller = this;
+    UpdateCamFinish(head->transform());
+  }
+  if (tail) {
+    tail->transform()->SetPosition(listCharFinish.back()->transform()->position() - Vec3(0, 0, kTailBehind));
+    tailFinish = tail;
+  }
+  BossType2* first = FirstBossOfSavedStage();
+  for (const auto& ref : listCharFinish) {
+    if (CharFinish3* unit = ref.get()) {
+      unit->canfire = true;
+      unit->target = first;
+      unit->fireRate = squad.fireRate;
+      unit->coeffDmg = squad.coeffDmg;
+      unit->ChangeFirerate();
+    }
+  }
+  target = first;
+  return true;
+}
+
+void Finish3Controller::Fight() {
+  for (const auto& ref : listCharFinish)
+    if (CharFinish3* unit = ref.get()) unit->canfire = true;
+}
+
+bool Finish3Controller::AddBoughtUnit(ChildController& squad, GameObject& copy, int32_t level) {
+  CharFinish3* unit = copy.GetComponent<CharFinish3>();
+  if (!unit) return false;
+  // Any slot, taken or not, as the board does not track how many guns stand on one.
+  const auto& slots = squad.sf;
+  BattleSlot* slot =
+      slots.empty() ? nullptr : slots[static_cast<size_t>(Random::Range(0, static_cast<int>(slots.size())))].get();
+  if (slot && slot->posGun()) {
+    unit->transform()->SetPosition(slot->posGun()->position());
+    slot->SetBusy();
+  } else if (!listCharFinish.empty()) {
+    unit->transform()->SetPosition(listCharFinish.back()->transform()->position() - Vec3(0, 0, 1));
+  }
+  unit->fireRate = squad.fireRate;
+  unit->currentLevel = level;
+  unit->finish3Controller = this;
+  unit->coeffDmg = squad.coeffDmg;
+  unit->ChangeMatText(level, false);
+  listCharFinish.emplace_back(unit);
+  unit->canfire = true;
+  unit->target = target;
+  return true;
 }
 
 void Finish3Controller::EndGame() {
@@ -135,14 +228,17 @@ void Finish3Controller::RemoveUnit(const CharFinish3* unit) {
 }
 
 float Finish3Controller::HeadLimitZ() const {
+  // Past the last arena the floor ends: the head stops short of its far edge as it does of its sides.
+  float limit = std::numeric_limits<float>::infinity();
+  if (const BoxCollider* ground = floor.get()) limit = ground->bounds().max().z - kFloorMargin;
   const AllFinishControl* stages = allFinishControl.get();
-  if (!stages) return std::numeric_limits<float>::infinity();
+  if (!stages) return limit;
   for (const auto& ref : stages->listFinishState) {
     const FinishState* stage = ref.get();
     const GameObject* wall = stage ? stage->wall.get() : nullptr;
-    if (wall && wall->activeInHierarchy()) return wall->transform()->position().z - kWallClearance;
+    if (wall && wall->activeInHierarchy()) return std::min(limit, wall->transform()->position().z - kWallClearance);
   }
-  return std::numeric_limits<float>::infinity();
+  return limit;
 }
 
 // ---- Chain movement ----
@@ -185,10 +281,13 @@ void Finish3Controller::Reflect(FieldVisitor& v) {
   v("childController", childController);
   v("currentCount", currentCount);
   v("boundX", boundX);
+  v("floor", floor);
 }
 
 void Finish3Controller::Start() {
   allFinishControl = gameObject()->GetComponent<AllFinishControl>();
+  if (allFinishControl && !floor)
+    Debug::LogWarning("[Finish3Controller] '" + name() + "' has arenas but no floor: the chain head may walk off its far end");
   Transform* tailVariants = FirstChild(tailFinish.get());
   Transform* headVariants = headFinish ? FirstChild(headFinish->gameObject()) : nullptr;
   if (!tailVariants) return;

@@ -1,5 +1,5 @@
 # `squadrun --balance 2 --levels 3 --report` plays three levels twice each and writes the report as
-# JSON and CSV. The same seeds give the same files whether the plays run one at a time or
+# JSON, CSV and a PNG chart. The same seeds give the same files whether the plays run one at a time or
 # side by side. Level 1 starts as a new player; level 2 from what clearing level 1 brings.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -14,7 +14,7 @@ foreach(run a b)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "squadrun --balance exited with ${rc}: ${out}${log}")
   endif()
-  foreach(ext json csv)
+  foreach(ext json csv png)
     if(NOT EXISTS ${OUT}/${run}.${ext})
       message(FATAL_ERROR "--balance did not write ${run}.${ext}: ${out}")
     endif()
@@ -71,4 +71,9 @@ list(LENGTH lines csvLines)
 list(GET lines 0 header)
 if(NOT csvLines EQUAL 4 OR NOT header MATCHES "^level,name,finish,plays,wins,firstTryWinRate,")
   message(FATAL_ERROR "the CSV should hold a header and three levels: ${lines}")
+endif()
+
+file(READ ${OUT}/a.png signature LIMIT 8 HEX)
+if(NOT signature STREQUAL "89504e470d0a1a0a")
+  message(FATAL_ERROR "the chart is not a PNG file: ${signature}")
 endif()

@@ -42,6 +42,14 @@ int MapButton(uint8_t sdlButton) {
 
 }  // namespace
 
+std::string DesktopPlatform::DefaultDataFolder() {
+  char* pref = SDL_GetPrefPath("SquadRunner", "squadrun");
+  if (!pref) return "";
+  std::string dir = pref;
+  SDL_free(pref);
+  return dir;
+}
+
 std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(const PlatformOptions& options) {
   std::unique_ptr<DesktopPlatform> p(new DesktopPlatform());
   p->options_ = options;
