@@ -10,6 +10,7 @@
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
+#include "platform/WorldInternal.h"
 
 #include <nlohmann/json.hpp>
 
@@ -104,6 +105,7 @@ void LoadLayerNames(ResourceCache& cache) {
 // ---- Construction ----------------------------------------------------------------------------
 
 World::World(WorldConfig config) : config_(std::move(config)) {
+  Debug::ForgetFirstError();  // a new world is a new run: its failures have their own causes
   static uint64_t nextSerial = 1;
   serial_ = nextSerial++;
   previous_ = g_current;
@@ -590,7 +592,8 @@ void DontDestroyOnLoad(GameObject* object) {
     Debug::LogWarning("[Engine] DontDestroyOnLoad works on root objects only ('" + object->name() + "')");
     return;
   }
-  World::Current()->SetRootLayout(object, World::Current()->layouts().dontDestroyOnLoad());
+  World& world = *World::Current();
+  WorldInternal::SetRootLayout(world, object, world.layouts().dontDestroyOnLoad());
 }
 
 }  // namespace sr
