@@ -106,6 +106,7 @@ void LoadLayerNames(ResourceCache& cache) {
 // ---- Construction ----------------------------------------------------------------------------
 
 World::World(WorldConfig config) : config_(std::move(config)) {
+  Debug::ForgetFirstError();  // a new world is a new run: its failures have their own causes
   previous_ = g_current;
   g_current = this;
   time_ = std::make_unique<TimeState>(config_.fixedFrameDt);
