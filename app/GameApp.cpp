@@ -14,7 +14,6 @@
 #include "platform/Layouts.h"
 #include "platform/Time.h"
 #include "platform/World.h"
-#include "platform/sdl/DesktopPlatform.h"
 
 #include <SDL.h>
 #include <nlohmann/json.hpp>
@@ -48,33 +47,8 @@ std::string DefaultDataDir() {
 
 bool WriteReport(const std::string& file, uint64_t frames, double gameSeconds, double realSeconds,
                  const CommandLine& cl, const std::string& exitReason) {
-  nlohmann::ordered_json report;
-  report["version"] = Application::version();
-  report["exit"] = exitReason;
-  report["frames"] = frames;
-  report["gameSeconds"] = gameSeconds;
-  report["realSeconds"] = realSeconds;
-  if (cl.seed) report["seed"] = *cl.seed;
-  auto levels = nlohmann::ordered_json::array();
-  int wins = 0, losses = 0;
-  for (const LevelRecord& r : RunRecorder::levels()) {
-    nlohmann::ordered_json l;
-    l["level"] = r.level;
-    l["levelName"] = r.levelName;
-    l["finish"] = r.finish;
-    l["result"] = r.result;
-    l["coins"] = r.coins;
-    l["frames"] = r.frames;
-    l["seconds"] = r.seconds;
-    levels.push_back(std::move(l));
-    (r.result == "Lose" ? losses : wins)++;
-  }
-  report["levelsPlayed"] = levels.size();
-  report["wins"] = wins;
-  report["losses"] = losses;
-  report["levels"] = std::move(levels);
   std::string error;
-  if (!WriteFileAtomic(file, report.dump(2) + "\n", &error)) {
+  if (!WriteFileAtomic(file, ReportText(frames, gameSeconds, realSeconds, cl, exitReason, 2) + "\n", &error)) {
     Debug::LogError("[App] cannot write the report " + file + ": " + error);
     return false;
   }
@@ -108,6 +82,43 @@ WorldConfig MakeWorldConfig(const CommandLine& cl, const char* argv0) {
 }
 
 }  // namespace
+
+std::string ReportText(uint64_t frames, double gameSeconds, double realSeconds, const CommandLine& cl,
+                       const std::string& exitReason, int indent) {
+  nlohmann::ordered_json report;
+  report["version"] = Application::version();
+  report["exit"] = exitReason;
+  report["frames"] = frames;
+  report["gameSeconds"] = gameSeconds;
+  report["realSeconds"] = realSeconds;
+  if (cl.seed) report["seed"] = *cl.seed;
+  auto levels = nlohmann::ordered_json::array();
+  int wins = 0, losses = 0;
+  for (const LevelRecord& r : RunRecorder::levels()) {
+    nlohmann::ordered_json l;
+    l["level"] = r.level;
+    l["levelName"] = r.levelName;
+    l["finish"] = r.finish;
+    l["result"] = r.result;
+    l["coins"] = r.coins;
+    l["frames"] = r.frames;
+    l["seconds"] = r.seconds;
+    levels.push_back(std::move(l));
+    (r.result == "Lose" ? losses : wins)++;
+  }
+  report["levelsPlayed"] = levels.size();
+  report["wins"] = wins;
+  report["losses"] = losses;
+  report["levels"] = std::move(levels);
+  return report.dump(indent);
+}
+
+const char* StopReason(const CommandLine& cl, uint64_t frames) {
+  if (cl.frames && frames >= static_cast<uint64_t>(cl.frames)) return "frames";
+  if (cl.levels && RunRecorder::levels().size() >= static_cast<size_t>(cl.levels)) return "levels";
+  if (Application::quitRequested()) return "quit";
+  return nullptr;
+}
 
 // A phone stops the game while a full-screen advert covers it (the advert takes the screen and
 // the app is paused). The desktop and headless hosts draw the advert themselves, so they hold the
@@ -147,7 +158,7 @@ std::unique_ptr<GameSession> GameSession::Start(const CommandLine& cl, const cha
   options.height = cl.height;
   options.renderSettings.smoothEdges = !cl.screenshot.empty() || !cl.headless;
   std::unique_ptr<GameSession> session(new GameSession());
-  session->platform_ = DesktopPlatform::Create(options);
+  session->platform_ = HostPlatform::Create(options);
   if (!session->platform_) {
     std::fprintf(stderr, "squadrun: cannot open the %s (see the log above)\n", cl.headless ? "off-screen surface" : "window");
     return nullptr;
@@ -205,16 +216,10 @@ int RunGame(const CommandLine& cl, const char* argv0) {
   int rc = 0;
   auto frameStart = Clock::now();
   while (session->Step()) {
-    uint64_t frames = session->frames();
-    if (cl.frames && frames >= static_cast<uint64_t>(cl.frames)) {
-      exitReason = "frames";
+    if (const char* reason = StopReason(cl, session->frames())) {
+      exitReason = reason;
       break;
     }
-    if (cl.levels && RunRecorder::levels().size() >= static_cast<size_t>(cl.levels)) {
-      exitReason = "levels";
-      break;
-    }
-    if (Application::quitRequested()) break;
     // A window keeps to the target frame rate; headless runs go as fast as they can.
     int fps = Application::targetFrameRate();
     if (!cl.headless && fps > 0) {

@@ -3,14 +3,15 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "platform/HostPlatform.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace sr {
 
 class AutoPlayer;
-class DesktopPlatform;
 class World;
 
 // One running game: the platform (window or off-screen surface), the world with the boot layout
@@ -29,19 +30,29 @@ class GameSession {
   // False (and no frame run) when the platform asks to quit.
   bool Step();
   World& world() { return *world_; }
-  DesktopPlatform& platform() { return *platform_; }
+  HostPlatform& platform() { return *platform_; }
   uint64_t frames() const { return frames_; }
 
  private:
   class AdvertPause;
   GameSession();
 
-  std::unique_ptr<DesktopPlatform> platform_;
+  std::unique_ptr<HostPlatform> platform_;
   std::unique_ptr<World> world_;
   std::unique_ptr<AutoPlayer> autoPlayer_;
   std::unique_ptr<AdvertPause> advertPause_;
   uint64_t frames_ = 0;
 };
+
+// Why a run stops after the frame it just ran: "frames" or "levels" when a limit of the command
+// line is reached, "quit" when the game asked to quit; null to go on.
+const char* StopReason(const CommandLine& cl, uint64_t frames);
+
+// The summary of a run that `--report` writes and the browser page publishes: version, why it
+// stopped, frames, game and real seconds, the seed, and every level played with its result.
+// `indent` as nlohmann::json's dump: -1 gives one line.
+std::string ReportText(uint64_t frames, double gameSeconds, double realSeconds, const CommandLine& cl,
+                       const std::string& exitReason, int indent);
 
 // Returns the process exit code.
 int RunGame(const CommandLine& cl, const char* argv0);

@@ -1,6 +1,7 @@
 #include "screens/GunCards.h"
 
 #include "framework/Profile.h"
+#include "platform/CharConv.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -49,7 +50,7 @@ void SetLabel(const Ref<Text>& label, std::string text) {
 
 std::string CardNumberText(float value) {
   char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  auto result = ToChars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 
