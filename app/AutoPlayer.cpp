@@ -1,6 +1,5 @@
 #include "AutoPlayer.h"
 
-#include "framework/Profile.h"
 #include "platform/Input.h"
 #include "platform/Time.h"
 #include "platform/World.h"
@@ -18,9 +17,7 @@ constexpr float kEdgeMargin = 0.08f;    // share of the screen width the finger 
 constexpr float kStartPixels = 5.0f;    // per frame while the first drag gets going
 constexpr int kStartFrames = 30;        // a first drag that has not started the run by then is retried
 constexpr float kSteerGain = 0.45f;     // share of the remaining distance steered per frame
-constexpr float kBaseMisread = 0.35f;   // misread chance at level 1 for skill 0 ...
-constexpr float kMisreadPerLevel = 0.15f;  // ... and what each further level adds
-constexpr float kMaxMisread = 0.95f;
+constexpr float kMisreadAtSkill0 = 0.35f;  // misread chance of an item at skill 0
 
 bool RunOver(Gameplay::State s) {
   return s == Gameplay::State::Win || s == Gameplay::State::Lose || s == Gameplay::State::WinFinish;
@@ -31,10 +28,8 @@ bool RunOver(Gameplay::State s) {
 AutoPlayer::AutoPlayer(AutoPlayerSettings settings)
     : settings_(settings), planner_(settings.planner), results_(settings.seed), random_(settings.seed) {}
 
-float AutoPlayer::MisreadChance(int32_t level) const {
-  float skill = std::clamp(settings_.skill, 0.0f, 1.0f);
-  float chance = (1 - skill) * (kBaseMisread + kMisreadPerLevel * static_cast<float>(std::max(0, level - 1)));
-  return std::clamp(chance, 0.0f, kMaxMisread);
+float AutoPlayer::MisreadChance() const {
+  return (1 - std::clamp(settings_.skill, 0.0f, 1.0f)) * kMisreadAtSkill0;
 }
 
 void AutoPlayer::Tick() {
@@ -79,7 +74,6 @@ void AutoPlayer::Wait(Gameplay* gameplay) {
   }
   // A player looks at the new level a moment before touching the screen.
   if (static_cast<float>(framesOnPhase_) * Time::unscaledDeltaTime() < settings_.startDelaySeconds) return;
-  level_ = Profile::Level();
   phase_ = Phase::Starting;
   framesOnPhase_ = 0;
   Press(GripPoint());
@@ -125,7 +119,7 @@ void AutoPlayer::Play(Gameplay& gameplay) {
     auto [it, added] = readings_.try_emplace(item.id);
     if (added) {
       it->second.firstSeen = now;
-      it->second.wrong = std::uniform_real_distribution<float>(0, 1)(random_) < MisreadChance(level_);
+      it->second.wrong = std::uniform_real_distribution<float>(0, 1)(random_) < MisreadChance();
     }
     if (now - it->second.firstSeen >= settings_.reactionSeconds) noticed.push_back(item);
   }

@@ -6,9 +6,10 @@
 // screen's edge, as a player does.
 //
 // Skill: it misreads an item now and then (a bad gate taken for a good one, an obstacle not
-// noticed), more often on later levels, so it wins some levels and loses others. The misreads
-// come from its own random numbers, seeded by `seed`: a run with the same seed and the same
-// frame time plays the same way every time, and the game's own random numbers are not touched.
+// noticed), as often on the last level as on the first: whether it wins is up to the level, so
+// its results measure how hard each level is. The misreads come from its own random numbers,
+// seeded by `seed`: a run with the same seed and the same frame time plays the same way every
+// time, and the game's own random numbers are not touched.
 //
 // At the goal of a merge-battle finish it hands over to its BattlePilot, which presses the fight
 // button and steers the chain with the on-screen joystick.
@@ -55,8 +56,8 @@ class AutoPlayer {
   Phase phase() const { return phase_; }
   float targetX() const { return targetX_; }  // the head's target across the track
   bool pressed() const { return pressed_; }
-  // The chance of misreading an item on the profile's level `level` (from 1).
-  float MisreadChance(int32_t level) const;
+  // The chance of misreading an item, the same on every level.
+  float MisreadChance() const;
 
  private:
   void Wait(Gameplay* gameplay);
@@ -82,7 +83,6 @@ class AutoPlayer {
   bool pressed_ = false;
   Vec2 finger_{0};
   float targetX_ = 0;
-  int32_t level_ = 0;  // the profile's level of the current run
 
   struct Reading {
     float firstSeen = 0;  // game time it came into view

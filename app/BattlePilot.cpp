@@ -6,11 +6,11 @@
 #include "platform/Joystick.h"
 #include "platform/RectTransform.h"
 #include "platform/World.h"
+#include "run/FinishSection.h"
 #include "run/Gameplay.h"
 #include "track/AllFinishControl.h"
 #include "track/BossType2.h"
 #include "track/Finish3Controller.h"
-#include "track/FinishController.h"
 #include "track/FinishState.h"
 #include "track/HeadController.h"
 
@@ -25,7 +25,7 @@ constexpr float kEdgeKeep = 1.5f;       // world units the head keeps from the f
 constexpr float kPastGate = 3.0f;       // walk this far past an opened wall
 
 Finish3Controller* Battle(Gameplay& gameplay) {
-  FinishController* finish = gameplay.finishController.get();
+  FinishSection* finish = gameplay.finishController.get();
   return finish ? finish->GetComponentInChildren<Finish3Controller>(false) : nullptr;
 }
 

@@ -33,7 +33,8 @@ const char* CommandLineHelp() {
          "  --headless            no window and no audio device; off-screen rendering still works\n"
          "  --no-render           skip rendering entirely (fastest simulation)\n"
          "  --autoplay            a built-in player drives the game through the real input path\n"
-         "  --autoplay-skill S    how well the autoplay player reads the track, 0 to 1 (default 0.8)\n"
+         "  --autoplay-skill S    how well the autoplay player reads the track, 0 to 1 (default 0.8), the same\n"
+         "                        on every level\n"
          "  --levels N            exit after N levels have ended (won or lost)\n"
          "  --frames N            exit after N frames\n"
          "  --fixed-dt S          every frame advances exactly S seconds (default headless: 1/60)\n"
@@ -44,6 +45,12 @@ const char* CommandLineHelp() {
          "  --screenshot FILE.png write the last frame as PNG on exit\n"
          "  --report FILE.json    write a JSON summary on exit: levels, results, coins, frames, time\n"
          "  --validate-assets     load every level, finish section, prefab and layout; report problems\n"
+         "  --balance SEEDS       play each of the first --levels N levels (default: all) SEEDS times with\n"
+         "                        the autoplay player from a typical profile; needs --report FILE.json,\n"
+         "                        writes FILE.json, FILE.csv and FILE.png (win rate by level)\n"
+         "  --jobs N              plays --balance runs at a time (default: one per processor)\n"
+         "  --overview LEVEL      draw the level LEVEL of the level list from above, every item with its\n"
+         "                        value, into --screenshot FILE.png instead of playing\n"
          "  --layout NAME         open the layout assets/Layouts/NAME.json instead of the game (demos:\n"
          "                        RenderDemo, TweenDemo)\n"
          "  --ads K=V,...         local advert service settings, e.g. rewardedAvailable=false,adSeconds=2\n"
@@ -102,6 +109,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         return fail("--layout expects the name of a layout in assets/Layouts");
     } else if (a == "--report") {
       if (!value(&cl.report) || cl.report.empty()) return fail("--report expects a file name");
+    } else if (a == "--balance") {
+      if (!value(&v) || !ParseNumber(v, &cl.balance) || cl.balance < 1) return fail("--balance expects a positive number of plays per level");
+    } else if (a == "--overview") {
+      if (!value(&cl.overview) || cl.overview.empty()) return fail("--overview expects the name of a level");
+    } else if (a == "--jobs") {
+      if (!value(&v) || !ParseNumber(v, &cl.jobs) || cl.jobs < 1) return fail("--jobs expects a positive whole number");
     } else if (a == "--ads") {
       AdServiceSettings check;
       std::string why;
@@ -111,6 +124,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       return fail("unknown option '" + a + "' (see --help)");
     }
   }
+  if (!cl.overview.empty() && cl.screenshot.empty()) return fail("--overview needs --screenshot FILE.png to draw into");
+  if (cl.balance && cl.report.empty()) return fail("--balance needs --report FILE.json to write the report to");
   return cl;
 }
 

@@ -25,6 +25,9 @@ struct CommandLine {
   std::string report;
   std::string layout;               // a layout to open instead of the game (demos)
   std::string adSettings;           // the local advert service's settings ("key=value,...")
+  int balance = 0;                  // > 0: the balance report, this many plays of every level
+  std::string overview;             // a level to draw from above (with --screenshot) instead of playing
+  int jobs = 0;                     // plays run at a time by --balance; 0 = one per processor
 };
 
 // Parses argv; on a bad flag returns nullopt with a one-line reason in `error`.

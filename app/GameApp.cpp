@@ -2,9 +2,12 @@
 
 #include "AssetCheck.h"
 #include "AutoPlayer.h"
+#include "Balance.h"
+#include "LevelOverview.h"
 #include "GameAssetChecks.h"
 
 #include "GameTypes.h"
+#include "framework/Profile.h"
 #include "framework/RunRecorder.h"
 #include "platform/AdService.h"
 #include "platform/App.h"
@@ -15,7 +18,6 @@
 #include "platform/Time.h"
 #include "platform/World.h"
 
-#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -37,12 +39,16 @@ std::string DefaultAssetsDir(const char* argv0) {
   return (exe.parent_path() / "assets").string();
 }
 
-std::string DefaultDataDir() {
-  char* pref = SDL_GetPrefPath("SquadRunner", "squadrun");
-  if (!pref) return "";
-  std::string dir = pref;
-  SDL_free(pref);
-  return dir;
+// The player's progress as the session leaves it, with the save file's field names.
+nlohmann::ordered_json ProfileJson() {
+  return {{"nCoins", Profile::CoinAmount()},
+          {"level", Profile::Level()},
+          {"levelFinish", Profile::LevelFinish()},
+          {"levelFireRate", Profile::LevelFireRate()},
+          {"levelDmg", Profile::LevelDmg()},
+          {"maxIndexLevelCard", Profile::MaxIndexLevelCard()},
+          {"baseMoneyBuyGun", Profile::BaseMoneyBuyGun()},
+          {"currentStage", Profile::CurrentStage()}};
 }
 
 bool WriteReport(const std::string& file, uint64_t frames, double gameSeconds, double realSeconds,
@@ -70,8 +76,8 @@ WorldConfig MakeWorldConfig(const CommandLine& cl, const char* argv0) {
   config.headless = cl.headless;
   config.fixedFrameDt = cl.fixedDt ? *cl.fixedDt : (cl.headless ? 1.0f / 60.0f : 0.0f);
   config.seed = cl.seed.value_or(static_cast<uint32_t>(std::random_device{}()));
-  config.assetRoots = {cl.assetsDir.empty() ? DefaultAssetsDir(argv0) : cl.assetsDir};
-  config.dataDir = cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir;
+  config.assetRoots = {AssetsDirFor(cl, argv0)};
+  config.dataDir = cl.dataDir.empty() ? HostPlatform::DefaultDataFolder() : cl.dataDir;
   config.screenWidth = cl.width;
   config.screenHeight = cl.height;
   if (!config.dataDir.empty()) {
@@ -101,6 +107,8 @@ std::string ReportText(uint64_t frames, double gameSeconds, double realSeconds, 
     l["finish"] = r.finish;
     l["result"] = r.result;
     l["coins"] = r.coins;
+    l["coinsSpent"] = r.coinsSpent;
+    l["squadAtGoal"] = r.squadAtGoal;
     l["frames"] = r.frames;
     l["seconds"] = r.seconds;
     levels.push_back(std::move(l));
@@ -110,6 +118,7 @@ std::string ReportText(uint64_t frames, double gameSeconds, double realSeconds, 
   report["wins"] = wins;
   report["losses"] = losses;
   report["levels"] = std::move(levels);
+  report["profile"] = ProfileJson();
   return report.dump(indent);
 }
 
@@ -118,6 +127,10 @@ const char* StopReason(const CommandLine& cl, uint64_t frames) {
   if (cl.levels && RunRecorder::levels().size() >= static_cast<size_t>(cl.levels)) return "levels";
   if (Application::quitRequested()) return "quit";
   return nullptr;
+}
+
+std::string AssetsDirFor(const CommandLine& cl, const char* argv0) {
+  return cl.assetsDir.empty() ? DefaultAssetsDir(argv0) : cl.assetsDir;
 }
 
 // A phone stops the game while a full-screen advert covers it (the advert takes the screen and
@@ -206,6 +219,8 @@ int RunGame(const CommandLine& cl, const char* argv0) {
     config.dataDir.clear();  // the check writes nothing
     return RunAssetCheck(config);
   }
+  if (cl.balance) return RunBalance(cl, argv0);
+  if (!cl.overview.empty()) return RunOverview(cl, argv0);
 
   using Clock = std::chrono::steady_clock;
   auto realStart = Clock::now();

@@ -54,6 +54,9 @@ const char* StopReason(const CommandLine& cl, uint64_t frames);
 std::string ReportText(uint64_t frames, double gameSeconds, double realSeconds, const CommandLine& cl,
                        const std::string& exitReason, int indent);
 
+// The assets folder of the command line: --assets, else assets/ beside the program.
+std::string AssetsDirFor(const CommandLine& cl, const char* argv0);
+
 // Returns the process exit code.
 int RunGame(const CommandLine& cl, const char* argv0);
 

@@ -3,7 +3,6 @@
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/Spline.h"
-#include "platform/Time.h"
 #include "run/Char2048.h"
 #include "run/ChildController.h"
 #include "run/Collect2048.h"
@@ -143,7 +142,7 @@ bool TrackView::ReadSquad(Gameplay& gameplay) {
   if (GameObject* head = runner->headRun.get()) s.x = head->transform()->localPosition().x;
   s.distance = follower->distance();
   s.speed = follower->followSpeed > 0 ? follower->followSpeed : tuning.playerMovingSpeed;
-  s.unitsPerPixel = tuning.playerModelHorizontalSpeed * Time::smoothDeltaTime();
+  s.unitsPerPixel = tuning.playerModelHorizontalSpeed * PlayerController::ReferenceUnits(1.0f);
   for (const Ref<Char2048>& ref : squad->listChar2048s) {
     const Char2048* c = ref.get();
     if (!c || c->isDead || !c->gameObject()->activeInHierarchy()) continue;

@@ -50,7 +50,7 @@ struct SquadView {
   float xLimit = 6.1f;          // the steering bound either side
   float distance = 0;           // the runner along the track
   float speed = 0;              // world units per second along the track
-  float unitsPerPixel = 0;      // lateral units one pixel of drag moves the head this frame
+  float unitsPerPixel = 0;      // lateral units one pixel of drag moves the head
   std::vector<int32_t> levels;  // of the shooters, in file order
   float fireRate = 0;           // the squad's shots per second added to every level's own rate
   int32_t coeffDmg = 1;

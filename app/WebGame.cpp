@@ -6,7 +6,6 @@
 #include "platform/App.h"
 #include "platform/Time.h"
 #include "platform/World.h"
-#include "platform/web/BrowserStorage.h"
 #include "platform/web/WebPage.h"
 #include "run/Gameplay.h"
 
@@ -87,7 +86,6 @@ int RunGameInPage(const CommandLine& cl) {
   static PageRun run;  // as long as the page
   run.cl = cl;
   run.cl.assetsDir = "/assets";  // where the page's packed files are mounted
-  run.cl.dataDir = web::kDataDir;
   run.session = GameSession::Start(run.cl, "squadrun");
   if (!run.session) {
     web::ShowPageMessage("The game could not start. The browser's console says why.");

@@ -5,12 +5,21 @@
 // flat across levels of autoplay (no growth per level once the first levels have warmed the pools
 // and caches).
 #include "GameApp.h"
+#include "GameTypes.h"
 
 #include "framework/RunRecorder.h"
+#include "platform/Camera.h"
+#include "platform/FileUtil.h"
+#include "platform/Material.h"
+#include "platform/Renderer.h"
+#include "platform/RenderSystem.h"
+#include "platform/UiBatch.h"
 #include "platform/World.h"
+#include "platform/sdl/DesktopPlatform.h"
 #include "run/Gameplay.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -18,7 +27,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace sr {
 namespace {
@@ -112,6 +123,91 @@ void BM_AppStartupToGameplay(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(frames);
 }
 BENCHMARK(BM_AppStartupToGameplay)->ArgName("render")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The JSON files a start-up without drawing reads on its way to the first gameplay frame, found
+// by running one.
+std::vector<std::filesystem::path> JsonFilesReadByStartup() {
+  std::set<std::filesystem::path> files;
+  SetFileReadObserver([&](const std::filesystem::path& file) {
+    if (file.extension() == ".json" && file.string().starts_with(SR_BENCH_ASSETS_DIR)) files.insert(file);
+  });
+  {
+    ScratchDataDir data("startup-files");
+    auto session = GameSession::Start(HeadlessCommandLine(data, false), "squadrun-bench");
+    if (session) StepToFirstGameplayFrame(*session);
+  }
+  SetFileReadObserver(nullptr);
+  return {files.begin(), files.end()};
+}
+
+// Floor of the start-up without drawing: the program's own start (its types, a world on the
+// game's assets and a fresh data folder) and reading and parsing the JSON files that start-up
+// reads. Everything else it does (building objects from them, the first frames) comes on top.
+void BM_AppStartupFloorJson(benchmark::State& state) {
+  std::vector<std::filesystem::path> files = JsonFilesReadByStartup();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto data = std::make_unique<ScratchDataDir>("floor");
+    state.ResumeTiming();
+    RegisterAllTypes();
+    WorldConfig config;
+    config.headless = true;
+    config.seed = 3;
+    config.assetRoots = {SR_BENCH_ASSETS_DIR};
+    config.dataDir = data->path();
+    auto world = std::make_unique<World>(config);
+    bytes = 0;
+    for (const auto& file : files) {
+      auto text = ReadFileText(file);
+      if (!text) continue;
+      bytes += text->size();
+      auto json = nlohmann::json::parse(*text, nullptr, false, true);
+      benchmark::DoNotOptimize(json);
+    }
+    state.PauseTiming();
+    world.reset();
+    data.reset();
+    state.ResumeTiming();
+  }
+  state.counters["files"] = static_cast<double>(files.size());
+  state.counters["KiB"] = static_cast<double>(bytes) / 1024.0;
+}
+BENCHMARK(BM_AppStartupFloorJson)->Unit(benchmark::kMillisecond);
+
+// Floor of the start-up with drawing: the off-screen GL context at the game's size, the three
+// programs a frame of the game uses (scene, sky, interface) and one frame that draws with each of
+// them (a lit box in front of the sky, a rectangle of interface), waited for.
+void BM_AppStartupFloorGl(benchmark::State& state) {
+  for (auto _ : state) {
+    PlatformOptions options;
+    options.headless = true;
+    auto platform = DesktopPlatform::Create(options);
+    if (!platform) {
+      state.SkipWithError("no off-screen GL context");
+      return;
+    }
+    WorldConfig config;
+    config.headless = true;
+    auto world = std::make_unique<World>(config);
+    platform->Attach(*world);
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->transform()->SetPosition({0, 2, -6});
+    camera->AddComponent<Camera>();
+    std::unique_ptr<Material> material = Material::Create(ShaderKind::Lit, {0.9f, 0.4f, 0.3f, 1});
+    GameObject::Create("Box")->AddComponent<MeshRenderer>()->SetSharedMaterial(material.get());
+    RenderSystem* rs = world->GetSystem<RenderSystem>();
+    rs->AddOverlayPass([](UiBatch& ui) { ui.DrawRect({20, 20, 200, 60}, {0, 0, 0, 0.5f}); });
+    world->Frame();
+    rs->Finish();
+    state.PauseTiming();
+    world.reset();
+    material.reset();
+    platform.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AppStartupFloorGl)->Unit(benchmark::kMillisecond);
 
 // Plays range(1) levels with the autoplay player and samples memory when the 10th, the middle and
 // the last level end: resident size, heap in use and the world's live objects (a level's objects

@@ -58,12 +58,14 @@ std::unique_ptr<BattleScene> MakeBattleScene() {
   gameplay->Goal();
   for (int i = 0; i < 600 && !gameplay->isGoal; ++i) world.Frame();
   ChildController* squad = gameplay->playerController->childController.get();
-  scene->chain = squad->fn3();
+  scene->chain = dynamic_cast<Finish3Controller*>(squad->fn3());
   if (!gameplay->isGoal || !scene->chain) return nullptr;
   while (scene->chain->listCharFinish.size() < kUnits)
     squad->BuyNewGun(static_cast<int32_t>(scene->chain->listCharFinish.size() % 5));
   // The chain stands 8 units before the first boss, so that every unit is in range and fires.
-  const std::vector<Ref<BossType2>>& bosses = gameplay->finishController->listAllBoss;
+  const auto* finish = gameplay->finishController->GetComponent<FinishController>();
+  if (!finish) return nullptr;
+  const std::vector<Ref<BossType2>>& bosses = finish->listAllBoss;
   if (bosses.empty() || !scene->chain->headFinish) return nullptr;
   const Vec3 front = bosses.front()->transform()->position() - Vec3(0, 0, 8);
   scene->chain->headFinish->transform()->SetPosition({front.x, scene->chain->headFinish->transform()->position().y, front.z});

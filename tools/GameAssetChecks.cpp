@@ -197,9 +197,13 @@ void Checker::CheckPlacedItems(const DataConfig& tuning) {
   for (const Placed& p : placed_) {
     if (!seen.insert(p.file).second) continue;  // a level listed twice is checked once
     for (const GateController* gate : p.prefab->root()->GetComponentsInChildren<GateController>(true)) {
-      if (tuning.FindGateConfig(gate->typeGate)) continue;
-      Problem(p.file, PathInTemplate(*gate->gameObject()) + ": GateController.typeGate \"" + EnumName(gate->typeGate) +
-                          "\" has no entry in " + kTuningFile + " gateConfigs");
+      const std::string where = PathInTemplate(*gate->gameObject()) + ": GateController.typeGate \"" +
+                                EnumName(gate->typeGate) + "\"";
+      // A player steering through a gate expects it to do what its face says.
+      if (gate->typeGate == TypeGate::AddRange || gate->typeGate == TypeGate::MinusRange)
+        Problem(p.file, where + " does nothing to the squad: place only gates that act");
+      if (!tuning.FindGateConfig(gate->typeGate))
+        Problem(p.file, where + " has no entry in " + kTuningFile + " gateConfigs");
     }
     p.prefab->root()->VisitSubtree(true, [&](const GameObject& go) {
       const Char2048* pickup = go.CompareTag(Tags::Collect2048) ? go.GetComponent<Char2048>() : nullptr;

@@ -3,8 +3,9 @@
 #include "devtools/CheatSettings.h"
 #include "framework/Config.h"
 #include "framework/Profile.h"
-#include "framework/SceneManager.h"
 #include "platform/Input.h"
+#include "run/Gameplay.h"
+#include "run/RunScreens.h"
 
 #include <string_view>
 
@@ -87,24 +88,26 @@ void CheatMenu::Update() {
   // A wrong tap starts over from nothing, even one in the sequence's first corner.
   if (_counter < static_cast<int32_t>(kRevealTaps) && zone == Sequence()[static_cast<size_t>(_counter)]) {
     ++_counter;
-    if (_counter == static_cast<int32_t>(kRevealTaps) && canvas) canvas->SetEnabled(true);
+    if (_counter == static_cast<int32_t>(kRevealTaps) && canvas) {
+      canvas->SetEnabled(true);
+      Gameplay::RevealDeveloperButtons();
+    }
   } else {
     _counter = 0;
   }
 }
 
-void CheatMenu::Restart() {
-  SceneManager::ReloadScene(SceneID::Gameplay);
-}
+// Each restart closes what stands over the run (a lose screen would stay up and block the drag).
+void CheatMenu::Restart() { RunScreens::RestartLevel(); }
 
 void CheatMenu::PreviousLevel() {
   Profile::SetLevel(Profile::Level() - 1);  // the profile keeps it at 1 or more
-  SceneManager::ReloadScene(SceneID::Gameplay);
+  RunScreens::RestartLevel();
 }
 
 void CheatMenu::NextLevel() {
   Profile::SetLevel(Profile::Level() + 1);
-  SceneManager::ReloadScene(SceneID::Gameplay);
+  RunScreens::RestartLevel();
 }
 
 void CheatMenu::Toggle(Component* list) {

@@ -2,11 +2,11 @@
 
 #include "framework/Analytics.h"
 #include "framework/LevelManager.h"
-#include "framework/SceneManager.h"
 #include "framework/WorldLocal.h"
 #include "platform/App.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "run/RunScreens.h"
 
 #include <algorithm>
 #include <memory>
@@ -54,7 +54,7 @@ void ExperimentManager::ChangeTest(ExperimentType experiment) {
                             " is not an ExperimentType");
   Instance()._activeExperiment = experiment;
   LevelManager::LoadLevels();
-  SceneManager::ReloadScene(SceneID::Gameplay);
+  RunScreens::RestartLevel();
 }
 
 }  // namespace sr

@@ -2,8 +2,8 @@
 
 #include "framework/LevelManager.h"
 #include "framework/Profile.h"
-#include "framework/SceneManager.h"
 #include "platform/GameObject.h"
+#include "run/RunScreens.h"
 
 namespace sr {
 
@@ -41,7 +41,7 @@ void LevelButton::OnVisible(int32_t index) {
 
 void LevelButton::Choose() {
   Profile::SetLevel(_index + 1);
-  SceneManager::ReloadScene(SceneID::Gameplay);
+  RunScreens::RestartLevel();
   if (auto* selector = GetComponentInParent<LevelSelector>()) selector->gameObject()->SetActive(false);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/Time.h"
+#include "screens/ScreenTweens.h"
 
 namespace sr {
 
@@ -44,8 +45,7 @@ Tween SimpleTween::PopOut(Transform* t, float duration) {
 
 Tween SimpleTween::HeartBeat(Transform* t, float scale, float duration) {
   StopTweensOf(t);
-  if (!t) return Tweens::Scale(t, scale, duration);  // logs the missing target
-  return Tweens::Scale(t, t->localScale() * scale, duration).SetLoops(-1, LoopType::Yoyo);
+  return ScreenTweens::HeartBeat(t, scale, duration);
 }
 
 Tween SimpleTween::UpDown(Transform* t, float range, float duration) {

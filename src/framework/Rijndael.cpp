@@ -1,6 +1,6 @@
 #include "framework/Rijndael.h"
 
-#include <openssl/crypto.h>
+#include "platform/Crypto.h"
 
 #include <cstring>
 
@@ -120,8 +120,8 @@ Rijndael256::Rijndael256(std::span<const uint8_t, kKeyBytes> key) {
 }
 
 Rijndael256::~Rijndael256() {
-  OPENSSL_cleanse(encryptKeys_.data(), sizeof encryptKeys_);
-  OPENSSL_cleanse(decryptKeys_.data(), sizeof decryptKeys_);
+  SecureWipe(encryptKeys_.data(), sizeof encryptKeys_);
+  SecureWipe(decryptKeys_.data(), sizeof decryptKeys_);
 }
 
 // ---- Blocks ------------------------------------------------------------------------------------
@@ -202,7 +202,7 @@ std::vector<uint8_t> DecryptCbcPkcs7(const Rijndael256& cipher, std::span<const 
   bool padOk = pad >= 1 && pad <= B;
   for (size_t k = 0; padOk && k < pad; ++k) padOk = out[out.size() - 1 - k] == pad;
   if (!padOk) {
-    OPENSSL_cleanse(out.data(), out.size());
+    SecureWipe(out.data(), out.size());
     throw CipherError("the padding does not check (wrong passphrase or damaged data)");
   }
   out.resize(out.size() - pad);

@@ -31,12 +31,18 @@ void RunRecorder::LevelStarted(int32_t level, std::string levelName, std::string
   s.inRun = true;
 }
 
-void RunRecorder::LevelEnded(std::string result, int32_t coins) {
+void RunRecorder::GoalReached(int32_t squad) {
+  State& s = S();
+  if (s.inRun && s.current.squadAtGoal < 0) s.current.squadAtGoal = squad;
+}
+
+void RunRecorder::LevelEnded(std::string result, int32_t coins, int32_t coinsSpent) {
   State& s = S();
   if (!s.inRun) return;  // a second end of the same run (e.g. a loss after the win) is not a run
   s.inRun = false;
   s.current.result = std::move(result);
   s.current.coins = coins;
+  s.current.coinsSpent = coinsSpent;
   s.current.frames = static_cast<uint64_t>(Time::frameCount()) - s.current.startFrame;
   s.current.seconds = Time::time() - s.startTime;
   s.levels.push_back(s.current);

@@ -15,6 +15,8 @@ struct LevelRecord {
   std::string finish;         // the finish kind ("Type1", "Type2", "Type3")
   std::string result;         // "Win", "WinFinish" or "Lose"
   int32_t coins = 0;          // coins earned in the run
+  int32_t coinsSpent = 0;     // coins spent during the run (guns at a merge-battle finish)
+  int32_t squadAtGoal = -1;   // shooters alive when the squad reached the goal; -1: it never did
   uint64_t startFrame = 0;
   uint64_t frames = 0;        // frames from the start of the run to its end
   double seconds = 0;         // scaled game time of the run
@@ -23,7 +25,9 @@ struct LevelRecord {
 class RunRecorder {
  public:
   static void LevelStarted(int32_t level, std::string levelName, std::string finish);
-  static void LevelEnded(std::string result, int32_t coins);
+  // The squad of the current run reached the goal with `squad` shooters alive.
+  static void GoalReached(int32_t squad);
+  static void LevelEnded(std::string result, int32_t coins, int32_t coinsSpent = 0);
   static const std::vector<LevelRecord>& levels();
   static bool inRun();
   // Called after every LevelEnded; returns an id for RemoveListener.

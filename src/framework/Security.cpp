@@ -2,10 +2,7 @@
 
 #include "framework/Base64.h"
 #include "framework/Rijndael.h"
-
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include "platform/Crypto.h"
 
 #include <span>
 #include <vector>
@@ -18,14 +15,12 @@ constexpr size_t kSaltBytes = 32, kIvBytes = 32, kKeyBytes = Security::Keysize /
 // Key material that wipes itself, so no copy of a derived key outlives its use.
 struct KeyBytes {
   std::array<uint8_t, kKeyBytes> bytes{};
-  ~KeyBytes() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+  ~KeyBytes() { SecureWipe(bytes.data(), bytes.size()); }
 };
 
 void DeriveKey(std::string_view passPhrase, std::span<const uint8_t> salt, KeyBytes& key) {
-  int ok = PKCS5_PBKDF2_HMAC_SHA1(passPhrase.data(), static_cast<int>(passPhrase.size()), salt.data(),
-                                  static_cast<int>(salt.size()), Security::DerivationIterations,
-                                  static_cast<int>(key.bytes.size()), key.bytes.data());
-  if (ok != 1) throw SecurityError("the key derivation failed");
+  if (!Pbkdf2HmacSha1(passPhrase, salt, Security::DerivationIterations, key.bytes))
+    throw SecurityError("the key derivation failed");
 }
 
 std::span<const uint8_t> Bytes(std::string_view text) {
@@ -36,7 +31,7 @@ std::span<const uint8_t> Bytes(std::string_view text) {
 
 std::array<uint8_t, 32> Security::Generate256BitsOfRandomEntropy() {
   std::array<uint8_t, 32> bytes{};
-  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
+  if (!SecureRandomBytes(bytes))
     throw SecurityError("the cryptographic random source failed");
   return bytes;
 }
@@ -77,7 +72,7 @@ std::string Security::Decrypt(std::string_view cipherText, std::string_view pass
     throw SecurityError(e.what());
   }
   std::string text(plain.begin(), plain.end());
-  OPENSSL_cleanse(plain.data(), plain.size());
+  SecureWipe(plain.data(), plain.size());
   return text;
 }
 

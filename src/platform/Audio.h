@@ -36,7 +36,8 @@ class AudioClip final : public Asset {
   float length() const { return length_; }  // seconds
   int channels() const { return channels_; }
   int frequency() const { return frequency_; }
-  // Interleaved 16-bit samples; empty for an OGG file in a world without an audio device.
+  // Interleaved 16-bit samples; empty for a file loaded in a world without an audio device (there
+  // only the length counts, read from the file's header).
   const std::vector<int16_t>& samples() const { return samples_; }
 
  private:

@@ -15,7 +15,17 @@
 
 namespace sr {
 
+namespace {
+FileReadObserver& Observer() {
+  static FileReadObserver observer;
+  return observer;
+}
+}  // namespace
+
+void SetFileReadObserver(FileReadObserver observer) { Observer() = std::move(observer); }
+
 std::optional<std::string> ReadFileText(const std::filesystem::path& file) {
+  if (Observer()) Observer()(file);
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream ss;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,11 @@
 namespace sr {
 
 std::optional<std::string> ReadFileText(const std::filesystem::path& file);
+
+// Sees every file ReadFileText is asked for (null: nobody); benchmarks use it to know which files
+// a start-up reads. Main thread only.
+using FileReadObserver = std::function<void(const std::filesystem::path& file)>;
+void SetFileReadObserver(FileReadObserver observer);
 
 // Writes `bytes` to `file` so that a reader only ever sees the old or the new content: the data go
 // to a temporary file in the same folder, are flushed to disk, then renamed over the old file.

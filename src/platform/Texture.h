@@ -1,7 +1,9 @@
 // Pictures: RGBA pixel data (Texture) and rectangles of it (Sprite), loaded from PNG files.
 //
 // Pixel data stays in memory, so textures work in headless runs without any GL context; the GL
-// texture is made on the first draw in a context (and made again for a new context).
+// texture is made on the first draw in a context (and made again for a new context). A picture
+// file is only checked when it loads (its size read from the header); its pixels are decoded the
+// first time they are needed, so a run that draws nothing never decodes any.
 // A sprite shares the Texture asset of its file and switches it to clamped edges. Sprite files
 // may have a sidecar "<name>.sprite.json" with {"border": [l, b, r, t],
 // "pivot": [x, y], "pixelsPerUnit": 100, "rect": [x, y, w, h]} (pixels, y up from the bottom).
@@ -32,6 +34,9 @@ struct PixelBuffer {
 
 // Reads a PNG (or any format SDL_image knows) into RGBA8. False with `error` set on failure.
 bool LoadImageFile(const std::string& file, PixelBuffer* out, std::string* error);
+// The size of a PNG file from its header, without decoding; false unless the file starts as a PNG
+// does and ends with its closing chunk (a truncated file fails here).
+bool ReadPngSize(const std::string& file, int* width, int* height);
 // Writes RGBA8 pixels as a PNG through SDL_image. False with `error` set on failure.
 bool SavePng(const PixelBuffer& pixels, const std::string& file, std::string* error);
 
@@ -43,16 +48,15 @@ class Texture final : public Asset {
   static std::unique_ptr<Texture> FromPixels(PixelBuffer pixels, std::string name = "Texture");
   ~Texture() override;
 
-  int width() const { return pixels_.width; }
-  int height() const { return pixels_.height; }
-  const PixelBuffer& pixels() const { return pixels_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Decodes the picture file first if that has not happened yet (empty when the file turns out
+  // to be unreadable: logged once, and the texture draws as plain white).
+  const PixelBuffer& pixels() const;
   // Replaces the pixels; the GL copy is refreshed on the next draw.
   void SetPixels(PixelBuffer pixels);
   // The pixels for changing in place; the GL copy is refreshed on the next draw.
-  PixelBuffer& EditPixels() {
-    gpuStale_ = true;
-    return pixels_;
-  }
+  PixelBuffer& EditPixels();
   const std::string& name() const { return name_; }
   // Wrap mode: repeat (scrolling textures) or clamp (sprites, text). Default: repeat.
   bool repeat() const { return repeat_; }
@@ -63,7 +67,11 @@ class Texture final : public Asset {
 
  private:
   struct Gpu;
-  PixelBuffer pixels_;
+  void Decode() const;
+  mutable PixelBuffer pixels_;
+  int width_ = 0, height_ = 0;
+  mutable std::string pendingFile_;  // a picture file not decoded yet
+  std::string label_;                // the file for error lines
   std::string name_;
   bool repeat_ = true;
   mutable std::unique_ptr<Gpu> gpu_;

@@ -3,8 +3,8 @@
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "run/BloodParticles.h"
 #include "run/Bullet.h"
-#include "track/BloodParticles.h"
 
 namespace sr {
 namespace {

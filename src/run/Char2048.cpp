@@ -14,12 +14,12 @@
 #include "run/ChildController.h"
 #include "run/DataConfig.h"
 #include "run/EffectMerge.h"
+#include "run/FinishSection.h"
 #include "run/Gameplay.h"
 #include "run/GateController.h"
 #include "run/PlayerController.h"
 #include "run/RunTypes.h"
 #include "run/ShooterLevel.h"
-#include "track/FinishController.h"
 
 #include <algorithm>
 #include <limits>
@@ -248,7 +248,7 @@ void Char2048::EndRunIfSquadGone() {
   if (squad && !squad->listChar2048s.empty() && squad->GetComponentInChildren<Char2048>(false)) return;
   Gameplay* g = Gameplay::Instance();
   if (!g) return;
-  const FinishController* finish = g->finishController.get();
+  const FinishSection* finish = g->finishController.get();
   TypeFinish type = finish ? finish->typeFinish : TypeFinish::Type1;
   if (type == TypeFinish::Type1) {
     // In a Type1 finish the squad is meant to be used up: that is the win.

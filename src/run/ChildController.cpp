@@ -10,16 +10,9 @@
 #include "platform/World.h"
 #include "run/Char2048.h"
 #include "run/DataConfig.h"
+#include "run/FinishSection.h"
 #include "run/Gameplay.h"
 #include "run/PlayerController.h"
-#include "track/AllFinishControl.h"
-#include "track/BossType2.h"
-#include "track/CharFinish3.h"
-#include "track/Finish3Controller.h"
-#include "track/FinishController.h"
-#include "track/FinishState.h"
-#include "track/HeadController.h"
-#include "track/SlotFinish3.h"
 
 #include <algorithm>
 
@@ -28,17 +21,6 @@ namespace {
 
 constexpr int kWidenFrom = 6;          // the sixth shooter and every one after widen the camera
 constexpr int kUpgradeParticles = 10;
-constexpr float kHeadAhead = 0.6f;   // the chain head stands this far before the first unit
-constexpr float kTailBehind = 1.6f;  // and the tail this far behind the last
-
-// The first boss of the saved stage: what every unit aims at when the battle begins.
-BossType2* FirstBossOfSavedStage(const Finish3Controller& f) {
-  const AllFinishControl* stages = f.allFinishControl.get();
-  const int32_t stage = Profile::CurrentStage();
-  if (!stages || stage < 0 || stage >= static_cast<int32_t>(stages->listFinishState.size())) return nullptr;
-  const FinishState* s = stages->listFinishState[static_cast<size_t>(stage)].get();
-  return s && !s->listBossType2.empty() ? s->listBossType2.front().get() : nullptr;
-}
 
 }  // namespace
 
@@ -49,14 +31,14 @@ float ChildController::coeffUpgradeFirerate() { return Gameplay::Tuning().firera
 int32_t ChildController::coeffDmgBase() { return Gameplay::Tuning().baseCoeffDmg; }
 int32_t ChildController::coeffDmgUpgrade() { return Gameplay::Tuning().dmgUpPerLevel; }
 
-FinishController* ChildController::finish() {
+FinishSection* ChildController::finish() {
   Gameplay* g = Gameplay::Instance();
   return g ? g->finishController.get() : nullptr;
 }
 
-Finish3Controller* ChildController::fn3() const {
-  FinishController* f = finish();
-  return f ? f->GetComponentInChildren<Finish3Controller>(false) : nullptr;
+MergeBattle* ChildController::fn3() const {
+  FinishSection* f = finish();
+  return f ? f->Battle() : nullptr;
 }
 
 float ChildController::Spacing(const Char2048& shooter) const { return shooter.zScale() + _offset(); }
@@ -179,69 +161,36 @@ void ChildController::UpgradeDmg() {
 // ---- Merge-battle hand-over ----
 
 void ChildController::SetupToFinish3() {
-  Finish3Controller* f = fn3();
-  Gameplay* g = Gameplay::Instance();
-  if (!f || !g) {
+  MergeBattle* f = fn3();
+  if (!f || !Gameplay::Instance()) {
     // Without the battle the shooters can only stand down where they are.
     Debug::LogError("[ChildController] the finish section has no active Finish3Controller: no merge battle");
     for (const auto& ref : listChar2048s)
       if (Char2048* c = ref.get()) c->gameObject()->SetActive(false);
     return;
   }
-  BossType2* target = FirstBossOfSavedStage(*f);
   for (const auto& ref : listChar2048s) {
     if (Char2048* c = ref.get(); c && c->gameObject()->activeSelf()) {
       Finish3Reset(c->transform()->position(), c->currentLevel, f);
       c->gameObject()->SetActive(false);
     }
   }
-  if (f->listCharFinish.empty()) return;
-  GameObject* head = prefabHead ? Instantiate(*prefabHead, g->transform(), false) : nullptr;
-  GameObject* tail = prefabTail ? Instantiate(*prefabTail, g->transform(), false) : nullptr;
-  HeadController* headController = head ? head->GetComponent<HeadController>() : nullptr;
-  if (!headController) {
-    Debug::LogError("[ChildController] the chain head template (prefabHead) has no HeadController");
-    if (head) Destroy(head);
-    head = nullptr;
-  }
-  if (head) {
-    head->transform()->SetPosition(f->listCharFinish.front()->transform()->position() + Vec3(0, 0, kHeadAhead));
-    if (FinishController* section = finish()) head->transform()->SetParent(section->transform(), true);
-    f->headFinish = headController;
-    headController->finish3Controller = f;
-    f->UpdateCamFinish(head->transform());
-  }
-  if (tail) {
-    tail->transform()->SetPosition(f->listCharFinish.back()->transform()->position() - Vec3(0, 0, kTailBehind));
-    f->tailFinish = tail;
-  }
-  for (const auto& ref : f->listCharFinish) {
-    if (CharFinish3* unit = ref.get()) {
-      unit->canfire = true;
-      unit->target = target;
-      unit->fireRate = fireRate;
-      unit->coeffDmg = coeffDmg;
-      unit->ChangeFirerate();
-    }
-  }
-  f->target = target;
+  if (!f->FormChain(*this)) return;
   if (sf.empty()) {
-    if (FinishController* section = finish())
-      for (SlotFinish3* slot : section->GetComponentsInChildren<SlotFinish3>(false)) sf.emplace_back(slot);
+    if (FinishSection* section = finish())
+      for (BattleSlot* slot : section->GetComponentsInChildren<BattleSlot>(false)) sf.emplace_back(slot);
   }
 }
 
 void ChildController::Fight() {
-  Finish3Controller* f = fn3();
-  if (FinishController* section = finish()) section->FinishType3Setup();
+  MergeBattle* f = fn3();
+  if (FinishSection* section = finish()) section->FinishType3Setup();
   if (Gameplay* g = Gameplay::Instance()) g->canFireGoal = true;
-  if (!f) return;
-  for (const auto& ref : f->listCharFinish)
-    if (CharFinish3* unit = ref.get()) unit->canfire = true;
+  if (f) f->Fight();
 }
 
 void ChildController::BuyNewGun(int32_t level) {
-  Finish3Controller* f = fn3();
+  MergeBattle* f = fn3();
   Gameplay* g = Gameplay::Instance();
   Prefab* prefab = prefabCharFinish3.get();
   if (!f || !g || !prefab) {
@@ -249,30 +198,10 @@ void ChildController::BuyNewGun(int32_t level) {
     return;
   }
   GameObject* go = Instantiate(*prefab, g->transform(), false);
-  CharFinish3* unit = go ? go->GetComponent<CharFinish3>() : nullptr;
-  if (!unit) {
-    if (go) Destroy(go);
-    return;
-  }
-  // Any slot, taken or not, as the board does not track how many guns stand on one.
-  SlotFinish3* slot = sf.empty() ? nullptr : sf[static_cast<size_t>(Random::Range(0, static_cast<int>(sf.size())))].get();
-  if (slot && slot->posGun()) {
-    unit->transform()->SetPosition(slot->posGun()->position());
-    slot->SetBusy();
-  } else if (!f->listCharFinish.empty()) {
-    unit->transform()->SetPosition(f->listCharFinish.back()->transform()->position() - Vec3(0, 0, 1));
-  }
-  unit->fireRate = fireRate;
-  unit->currentLevel = level;
-  unit->finish3Controller = f;
-  unit->coeffDmg = coeffDmg;
-  unit->ChangeMatText(level, false);
-  f->listCharFinish.emplace_back(unit);
-  unit->canfire = true;
-  unit->target = f->target;
+  if (go && !f->AddBoughtUnit(*this, *go, level)) Destroy(go);
 }
 
-void ChildController::Finish3Reset(const Vec3& pos, int32_t lv, Finish3Controller* f) {
+void ChildController::Finish3Reset(const Vec3& pos, int32_t lv, MergeBattle* f) {
   Gameplay* g = Gameplay::Instance();
   Prefab* prefab = prefabCharFinish3.get();
   if (!f || !g || !prefab) {
@@ -280,17 +209,12 @@ void ChildController::Finish3Reset(const Vec3& pos, int32_t lv, Finish3Controlle
     return;
   }
   GameObject* go = Instantiate(*prefab, g->transform(), false);
-  CharFinish3* unit = go ? go->GetComponent<CharFinish3>() : nullptr;
-  if (!unit) {
-    Debug::LogError("[ChildController] the battle unit template '" + prefab->path() + "' has no CharFinish3 on its root");
-    if (go) Destroy(go);
-    return;
-  }
+  if (!go) return;
   go->transform()->SetPosition(pos);
-  unit->finish3Controller = f;
-  unit->currentLevel = lv;
-  unit->ChangeMatText(lv, false);
-  f->listCharFinish.emplace_back(unit);
+  if (!f->AddUnit(*go, lv)) {
+    Debug::LogError("[ChildController] the battle unit template '" + prefab->path() + "' has no CharFinish3 on its root");
+    Destroy(go);
+  }
 }
 
 // ---- Engine callbacks ----
@@ -322,7 +246,13 @@ void ChildController::OnEnable() {
 void ChildController::Start() {
   playerController = GetComponentInParent<PlayerController>();
   listChar2048s.clear();
-  for (Char2048* c : GetComponentsInChildren<Char2048>(false)) listChar2048s.emplace_back(c);
+  for (Char2048* c : GetComponentsInChildren<Char2048>(false)) {
+    // A shooter placed in the squad's template fires at the squad's rate like every other: its
+    // template's own rate would ignore the base rate and the bought upgrades.
+    c->fireRate = fireRate;
+    c->ChangeFirerate();
+    listChar2048s.emplace_back(c);
+  }
   currentCount = static_cast<int32_t>(listChar2048s.size());
   if (!listChar2048s.empty()) listChar2048s.front()->SetPlaySfx(true);
 }

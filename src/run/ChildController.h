@@ -19,12 +19,12 @@
 
 namespace sr {
 
+class BattleSlot;
 class Char2048;
-class Finish3Controller;
-class FinishController;
+class FinishSection;
+class MergeBattle;
 class ParticleSystem;
 class PlayerController;
-class SlotFinish3;
 
 class ChildController final : public Behaviour {
   SR_COMPONENT(ChildController)
@@ -47,7 +47,7 @@ class ChildController final : public Behaviour {
   Ref<GameObject> firePos1, firePos2;   // forward directions of the two spread-shot side bullets
   // Places on the battle floor for bought units; taken from the finish section at the hand-over
   // when none are set.
-  std::vector<Ref<SlotFinish3>> sf;
+  std::vector<Ref<BattleSlot>> sf;
 
   // ---- Read-only properties ----
   static float distanceChar();          // DataConfig.offsetBetween2Bullet
@@ -56,8 +56,8 @@ class ChildController final : public Behaviour {
   static float coeffUpgradeFirerate();  // DataConfig.firerateUpPerLevel
   static int32_t coeffDmgBase();        // DataConfig.baseCoeffDmg
   static int32_t coeffDmgUpgrade();     // DataConfig.dmgUpPerLevel
-  static FinishController* finish();    // the run's finish section, or null
-  Finish3Controller* fn3() const;       // the merge-battle controller of the finish, or null
+  static FinishSection* finish();       // the run's finish section, or null
+  MergeBattle* fn3() const;             // the merge battle of the finish, or null
 
   // ---- Formation ----
   // Appends a new shooter of `level` at the tail; from the sixth on each widens the run camera.
@@ -90,7 +90,7 @@ class ChildController final : public Behaviour {
   // A bought gun: a unit of `level` on a random slot of the battle floor.
   void BuyNewGun(int32_t level);
   // One battle unit of level `lv` at world position `pos`, appended to `f`'s chain.
-  void Finish3Reset(const Vec3& pos, int32_t lv, Finish3Controller* f);
+  void Finish3Reset(const Vec3& pos, int32_t lv, MergeBattle* f);
 
   // ---- Engine callbacks ----
   void Reflect(FieldVisitor& v) override;

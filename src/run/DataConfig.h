@@ -45,7 +45,8 @@ struct CardGun {
 struct DataConfig {
   TypeBulletTheme typeBulletTheme = TypeBulletTheme::BulletTheme1;
   float playerMovingSpeed = 0;            // runner follow speed, world units per second
-  float playerModelHorizontalSpeed = 0;   // steering gain: drag pixels × this × smoothed frame time
+  float playerModelHorizontalSpeed = 0;   // steering gain: local units the head moves per reference unit
+                                          // of drag (the screen is 1080 of them wide)
   float lerfConfig = 0;                   // base sideways follow rate of a shooter
   float lerfConfigY = 0;                  // vertical follow rate of a shooter
   float offsetBetween2Bullet = 0;         // gap added to a shooter's own depth in the file

@@ -18,13 +18,13 @@
 #include "platform/Text.h"
 #include "platform/Tween.h"
 #include "platform/World.h"
+#include "run/Char2048.h"
 #include "run/ChildController.h"
+#include "run/FinishSection.h"
 #include "run/FixedTouchField.h"
 #include "run/Level.h"
 #include "run/PlayerController.h"
 #include "run/RunScreens.h"
-#include "track/Finish3Controller.h"
-#include "track/FinishController.h"
 
 #include <stdexcept>
 #include <string>
@@ -49,11 +49,31 @@ RunCoins& Coins() {
   return coins;
 }
 
+// Whether the developer menu was revealed, for the session that the world plays.
+bool& DeveloperButtonsRevealed() {
+  static uint64_t world = 0;
+  static bool revealed = false;
+  uint64_t serial = World::Current()->serial();
+  if (world != serial) {
+    world = serial;
+    revealed = false;
+  }
+  return revealed;
+}
+
 // Index of `counter` (from 1) in a cycle of `count` entries.
 size_t CycleIndex(int32_t counter, size_t count) {
   long long n = static_cast<long long>(count);
   long long i = (static_cast<long long>(counter) - 1) % n;
   return static_cast<size_t>(i < 0 ? i + n : i);
+}
+
+int32_t AliveShooters(PlayerController* runner) {
+  ChildController* squad = runner ? runner->childController.get() : nullptr;
+  int32_t alive = 0;
+  if (squad)
+    for (const Ref<Char2048>& c : squad->listChar2048s) alive += c && !c->isDead ? 1 : 0;
+  return alive;
 }
 
 void SetObjectActive(Component* c, bool active) {
@@ -74,6 +94,18 @@ GameObject* Gameplay::ShowEffect(const Prefab& effect, const Vec3& at) {
   return copy;
 }
 
+void Gameplay::RevealDeveloperButtons() {
+  DeveloperButtonsRevealed() = true;
+  if (Gameplay* g = Instance()) g->ShowDeveloperButtons(true);
+}
+
+bool Gameplay::developerButtonsRevealed() { return DeveloperButtonsRevealed(); }
+
+void Gameplay::ShowDeveloperButtons(bool shown) {
+  SetObjectActive(winButton.get(), shown);
+  SetObjectActive(loseButton.get(), shown);
+}
+
 const sr::DataConfig& Gameplay::Tuning() {
   static const sr::DataConfig empty;
   static uint64_t warnedWorld = 0;
@@ -92,8 +124,8 @@ const sr::DataConfig& Gameplay::Tuning() {
 
 sr::Level* Gameplay::Level() const { return level_.get(); }
 void Gameplay::SetLevel(sr::Level* level) { level_ = level; }
-sr::FinishController* Gameplay::FinishController() const { return finishController.get(); }
-void Gameplay::SetFinishController(sr::FinishController* finish) { finishController = finish; }
+FinishSection* Gameplay::FinishController() const { return finishController.get(); }
+void Gameplay::SetFinishController(FinishSection* finish) { finishController = finish; }
 
 const std::vector<AssetRef<Prefab>>& Gameplay::ListFinishController() const {
   static const std::vector<AssetRef<Prefab>> none;
@@ -122,7 +154,10 @@ void Gameplay::Reflect(FieldVisitor& v) {
   v("playerController", playerController);
 }
 
-void Gameplay::Awake() { CurrentScreen() = this; }
+void Gameplay::Awake() {
+  CurrentScreen() = this;
+  ShowDeveloperButtons(DeveloperButtonsRevealed());
+}
 
 void Gameplay::OnDestroy() {
   if (CurrentScreen().get() == this) CurrentScreen() = nullptr;
@@ -161,10 +196,7 @@ void Gameplay::Update() {
       throw std::out_of_range("Gameplay: state " + std::to_string(static_cast<int32_t>(_state)) + " is not a State");
   }
   // Developer shortcut: start the level again.
-  if (Input::GetKeyDown(KeyCode::R)) {
-    Tweens::KillAll(false);
-    SceneManager::ReloadScene(SceneID::Gameplay);
-  }
+  if (Input::GetKeyDown(KeyCode::R)) RunScreens::RestartLevel();
 }
 
 // ---- Level loading ----
@@ -189,7 +221,7 @@ void Gameplay::Init() {
 bool Gameplay::LoadLevelAndFinish() {
   if (!needLoad) {
     level_ = GetComponentInChildren<sr::Level>(true);
-    finishController = GetComponentInChildren<sr::FinishController>(true);
+    finishController = GetComponentInChildren<FinishSection>(true);
     if (!level_) Debug::LogError("[Gameplay] '" + name() + "' has no placed Level (needLoad is off)");
     return static_cast<bool>(level_);
   }
@@ -228,7 +260,7 @@ bool Gameplay::PlaceTemplates() {
   }
   levelName_ = name;
   GameObject* finishObject = Instantiate(*finishTemplate, level_->transform(), false);
-  finishController = finishObject ? finishObject->GetComponentInChildren<sr::FinishController>(true) : nullptr;
+  finishController = finishObject ? finishObject->GetComponentInChildren<FinishSection>(true) : nullptr;
   if (!finishController)
     Debug::LogError("[Gameplay] the finish section '" + finishTemplate->path() + "' has no FinishController");
   return true;
@@ -282,6 +314,7 @@ void Gameplay::EnterPlay() {
 }
 
 void Gameplay::EnterGoal() {
+  RunRecorder::GoalReached(AliveShooters(playerController.get()));
   std::string place = "level_" + std::to_string(Profile::Level()) + "_CompleteRun";
   Analytics::LogEvent(place);
   Ref<Gameplay> self(this);
@@ -299,7 +332,7 @@ void Gameplay::GoalSequence() {
   if (_state != State::Goal) return;
   SetObjectActive(touchField.get(), false);
   SetObjectActive(joystick.get(), true);
-  sr::FinishController* finish = finishController.get();
+  FinishSection* finish = finishController.get();
   if (finish) finish->FlagAnimAction();
   isGoal = true;
   PlayerController* runner = playerController.get();
@@ -346,7 +379,7 @@ void Gameplay::EnterWin(bool finishWon) {
       Profile::SetLevelFinish(Profile::LevelFinish() + 1);
   }
   RunScreens::SetMoneyBuyGun();
-  RunRecorder::LevelEnded(finishWon ? "WinFinish" : "Win", CoinsEarned());
+  RunRecorder::LevelEnded(finishWon ? "WinFinish" : "Win", CoinsEarned(), CoinsLost);
 }
 
 void Gameplay::EnterLose() {
@@ -358,13 +391,13 @@ void Gameplay::EnterLose() {
   EndMergeBattle();
   RunScreens::EndHomeTween();
   Tweens::DelayedCall(kLoseScreenDelay, [] { RunScreens::ShowResult(SceneID::LoseUI); }).SetTarget(this);
-  RunRecorder::LevelEnded("Lose", CoinsEarned());
+  RunRecorder::LevelEnded("Lose", CoinsEarned(), CoinsLost);
 }
 
 void Gameplay::EndMergeBattle() {
   // Every finish section carries the merge battle's controller, whose EndGame stops its units.
-  sr::FinishController* finish = finishController.get();
-  Finish3Controller* battle = finish ? finish->GetComponentInChildren<Finish3Controller>(false) : nullptr;
+  FinishSection* finish = finishController.get();
+  MergeBattle* battle = finish ? finish->Battle() : nullptr;
   if (battle) battle->EndGame();
   else if (finish) Debug::LogWarning("[Gameplay] the finish section '" + finish->name() + "' has no active Finish3Controller");
 }

@@ -19,7 +19,7 @@
 namespace sr {
 
 class Button;
-class FinishController;
+class FinishSection;
 class FixedTouchField;
 class Joystick;
 class Level;
@@ -38,7 +38,8 @@ class Gameplay final : public Scene {
   // ---- Fields ----
   Ref<Text> levelText;            // "Level {0}"
   Ref<Button> settingButton;      // opens the settings popup
-  Ref<Button> winButton, loseButton;  // developer buttons forcing the end of the run
+  Ref<Button> winButton, loseButton;  // developer buttons forcing the end of the run; shown only
+                                      // once the developer menu has been revealed
   bool needLoad = true;           // load level and finish; false: use those under the screen
   bool isTest = false;            // load the level named levelTest
   std::string levelTest;
@@ -48,7 +49,7 @@ class Gameplay final : public Scene {
   Ref<FixedTouchField> touchField;      // the drag field (steering during the run)
   Ref<Joystick> joystick;               // the on-screen joystick (steering in the finish)
   Ref<PlayerController> playerController;
-  Ref<sr::FinishController> finishController;  // the run's finish section
+  Ref<FinishSection> finishController;  // the run's finish section
   float distance = 0;             // z from the runner to the finish section at load
   bool canFireGoal = false;       // the merge battle has started
   int32_t currentStageIndex = 0, maxStageIndex = 0;  // stage counters of the finish section
@@ -63,12 +64,16 @@ class Gameplay final : public Scene {
   // A copy of `effect` at world position `at`, kept under the current gameplay screen so that it
   // goes with the screen instead of piling up across levels (a root copy without a screen).
   static GameObject* ShowEffect(const Prefab& effect, const Vec3& at);
+  // The developer menu has been revealed in this session: from now on every gameplay screen shows
+  // its WIN and LOSE buttons (a player's game never has them).
+  static void RevealDeveloperButtons();
+  static bool developerButtonsRevealed();
 
   // ---- Properties ----
   sr::Level* Level() const;
   void SetLevel(sr::Level* level);
-  sr::FinishController* FinishController() const;  // the same object as finishController
-  void SetFinishController(sr::FinishController* finish);
+  FinishSection* FinishController() const;  // the same object as finishController
+  void SetFinishController(FinishSection* finish);
   const std::vector<AssetRef<Prefab>>& ListFinishController() const;
   State state() const { return _state; }
   // The level template this run loaded ("" when it used a placed level).
@@ -107,6 +112,7 @@ class Gameplay final : public Scene {
   bool PlaceTemplates();
   void LogInternetEvent(int32_t counter);
   void EndMergeBattle();
+  void ShowDeveloperButtons(bool shown);
 
   State _state = State::Init;
   Ref<sr::Level> level_;

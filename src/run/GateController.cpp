@@ -83,12 +83,20 @@ void GateController::InitGate() {
     case TypeGate::LvDiv2:
       SetLook(false);
       break;
+    // A fire-rate gate shows the change it makes; the range gates change nothing and keep the
+    // label of their look.
     case TypeGate::FireRateUp:
+      SetLook(true);
+      ShowValueLabel("+" + std::to_string(kFireRateStep));
+      break;
+    case TypeGate::FireRateDown:
+      SetLook(false);
+      ShowValueLabel("-" + std::to_string(kFireRateStep));
+      break;
     case TypeGate::AddRange:
       SetLook(true);
       ShowValueLabel("+5");
       break;
-    case TypeGate::FireRateDown:
     case TypeGate::MinusRange:
       SetLook(false);
       ShowValueLabel("-5");
@@ -118,7 +126,7 @@ void GateController::SetLook(bool good) {
   col = good ? up : down;
 }
 
-void GateController::ShowValueLabel(const char* value) {
+void GateController::ShowValueLabel(const std::string& value) {
   if (fireRate) {
     fireRate->gameObject()->SetActive(true);
     fireRate->SetText(value);

@@ -44,7 +44,7 @@ class GateController final : public Behaviour {
   Ref<SpriteRenderer> spriteRenderer;     // the icon
   Ref<TextMesh> textEff;                  // the caption
   bool isMoving = false;                  // slides between -maxX and +maxX
-  Ref<TextMesh> fireRate;                 // the value label ("+5"/"-5") of fire-rate and range gates
+  Ref<TextMesh> fireRate;                 // the value label ("+8"/"-8", range gates "+5"/"-5")
   Color up = Color::White(), down = Color::White();  // pop-up caption colours of good and bad gates
   std::string textSp;                     // appended to the pop-up caption
   Color col = Color::White();             // the pop-up caption colour of this gate
@@ -77,7 +77,7 @@ class GateController final : public Behaviour {
 
  private:
   void SetLook(bool good);
-  void ShowValueLabel(const char* value);
+  void ShowValueLabel(const std::string& value);
   void ApplyLevelGate(Char2048& shooter, int32_t change);
   void ShowPopUp(ChildController* childController);
   void PlayGateSound();

@@ -1,16 +1,18 @@
 #include "run/PlayerController.h"
 
 #include "platform/CameraRig.h"
+#include "platform/Canvas.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "platform/Spline.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "run/Char2048.h"
 #include "run/ChildController.h"
+#include "run/FinishSection.h"
 #include "run/FixedTouchField.h"
 #include "run/Gameplay.h"
-#include "track/FinishController.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -63,7 +65,7 @@ void PlayerController::EnterState() {
     case PlayerState::Stop: {
       // At a Type2 finish the squad stands at the goal and keeps shooting.
       Gameplay* g = gameplay();
-      FinishController* finish = g ? g->finishController.get() : nullptr;
+      FinishSection* finish = g ? g->finishController.get() : nullptr;
       SetFollowSpeed(0);
       if (!finish || finish->typeFinish != TypeFinish::Type2) canFire = false;
       return;
@@ -88,7 +90,8 @@ void PlayerController::UpdateCamRun() {
   if (!cam) return;
   // Each call widens by another step, also while an earlier widening is still running.
   if (!camTween_.IsActive()) camTargetFov_ = cam->FieldOfView();
-  camTargetFov_ += kCameraWidenStep;
+  if (camTargetFov_ >= kCameraMaxFieldOfView) return;
+  camTargetFov_ = std::min(camTargetFov_ + kCameraWidenStep, kCameraMaxFieldOfView);
   camTween_.Kill();
   camTween_ = Tweens::To(cam, &VirtualCamera::FieldOfView, &VirtualCamera::SetFieldOfView, camTargetFov_,
                          kCameraWidenTime);
@@ -106,10 +109,24 @@ void PlayerController::Update() {
   if (_currentState == PlayerState::Run) MoveModelLeftRight();
 }
 
+float PlayerController::ReferenceUnits(float pixels) {
+  const int width = Screen::width();
+  return width > 0 ? pixels * Canvas::kReferenceWidth / static_cast<float>(width) : 0.0f;
+}
+
+float PlayerController::HeadYaw(float step) {
+  // The drag gives a distance, not a speed: turn by how fast the head moves sideways so that
+  // the same swipe leans the head alike at any frame rate.
+  const float dt = Time::smoothDeltaTime();
+  return dt > 0 ? step / dt * kYawPerLateralSpeed : 0.0f;
+}
+
 void PlayerController::MoveModelLeftRight() {
+  // The head moves by the drag itself (no frame time): the same swipe covers the same part of
+  // the road on every screen and at every frame rate.
   FixedTouchField* field = _touchField();
-  moveInput = field ? field->TouchDist.x : 0.0f;
-  variable = moveInput * xSpeed() * Time::smoothDeltaTime();
+  moveInput = field ? ReferenceUnits(field->TouchDist.x) : 0.0f;
+  variable = moveInput * xSpeed();
 
   ChildController* squad = childController.get();
   static const std::vector<Ref<Char2048>> kNoSquad;
@@ -122,12 +139,13 @@ void PlayerController::MoveModelLeftRight() {
   float x = std::clamp(baseX + variable, -kSteerBound, kSteerBound);
   if (head) {
     head->SetLocalPosition({x, head->localPosition().y, 0});
-    head->SetRotation(QuatFromEuler({0, variable * 45.0f, 0}));
+    head->SetRotation(QuatFromEuler({0, HeadYaw(variable), 0}));
   }
   if (leader) {
     Transform* lt = leader->transform();
     lt->SetLocalPosition({x, lt->localPosition().y, 0});
   }
+  LeanCamera(x);
 
   // 2. Remember where the head is; each shooter turns to where the head was some frames ago.
   PositionsHistory.push_front(head ? head->position() : transform()->position());
@@ -143,6 +161,15 @@ void PlayerController::MoveModelLeftRight() {
     tail->transform()->LookAt(PositionsHistory[std::min(file.size() * 10 + 10, last)]);
   }
   TrimHistory();
+}
+
+void PlayerController::LeanCamera(float headX) {
+  ChildController* squad = childController.get();
+  GameObject* target = squad ? squad->camLookAt.get() : nullptr;
+  if (!target) return;
+  Transform* t = target->transform();
+  Vec3 p = t->localPosition();
+  t->SetLocalPosition({headX * kCameraLean, p.y, p.z});
 }
 
 void PlayerController::TrimHistory() {

@@ -2,6 +2,7 @@
 
 #include "framework/SceneManager.h"
 #include "platform/Assets.h"
+#include "platform/Tween.h"
 
 #include <array>
 
@@ -69,6 +70,13 @@ void RunScreens::EndHomeTween() {
 
 void RunScreens::SetMoneyBuyGun() {
   if (HomeOverlay* home = Home()) home->SetMoneyBuyGun();
+}
+
+void RunScreens::RestartLevel() {
+  Tweens::KillAll(false);
+  SceneManager::ClosePopups();
+  for (SceneID over : {SceneID::WinUI, SceneID::LoseUI, SceneID::HomeUI, SceneID::GlobalUI}) SceneManager::CloseScene(over);
+  SceneManager::ReloadScene(SceneID::Gameplay);
 }
 
 void RunScreens::ShowResult(SceneID resultScreen) {

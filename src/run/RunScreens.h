@@ -53,6 +53,10 @@ class RunScreens {
   // Closes the home overlay and opens the result screen (WinUI or LoseUI). Without that screen
   // in the build the gameplay screen reloads, so the next run still starts.
   static void ShowResult(SceneID resultScreen);
+  // Starts the level of the profile's counter again from nothing, as a result screen does: every
+  // tween stops, what is open over the run (result screens, overlays, popups) closes and the
+  // gameplay screen reloads, which opens fresh overlays. For the developer's restarts.
+  static void RestartLevel();
   // True when the stored layout of `id` exists.
   static bool HasScreen(SceneID id);
 

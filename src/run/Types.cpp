@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/UiEvent.h"
+#include "run/BloodParticles.h"
 #include "run/Bullet.h"
 #include "run/BulletPool.h"
 #include "run/CanvasController.h"
@@ -30,6 +31,7 @@ void RegisterRunTypes() {
   ComponentRegistry::Add<EffectMerge>();
   ComponentRegistry::Add<Bullet>();
   ComponentRegistry::Add<BulletPool>();
+  ComponentRegistry::Add<BloodParticles>();
   ComponentRegistry::Add<TrackItem>();
   ComponentRegistry::Add<TrackRoad>();
   ComponentRegistry::Add<GateController>();

@@ -1,6 +1,7 @@
 #include "screens/GlobalUI.h"
 
 #include "framework/Profile.h"
+#include "framework/Utility.h"
 #include "framework/WorldLocal.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
@@ -8,7 +9,6 @@
 #include "platform/World.h"
 #include "run/Gameplay.h"
 #include "screens/MoneyEffectCanvas.h"
-#include "screens/Utility.h"
 
 #include <algorithm>
 #include <limits>

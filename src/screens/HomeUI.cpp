@@ -4,6 +4,7 @@
 #include "framework/Analytics.h"
 #include "framework/Profile.h"
 #include "framework/SoundManager.h"
+#include "framework/Utility.h"
 #include "platform/Button.h"
 #include "platform/Debug.h"
 #include "platform/Image.h"
@@ -19,7 +20,6 @@
 #include "screens/HandEffect.h"
 #include "screens/PopUpNewGun.h"
 #include "screens/ScreenTweens.h"
-#include "screens/Utility.h"
 
 #include <algorithm>
 

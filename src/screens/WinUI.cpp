@@ -1,16 +1,16 @@
 #include "screens/WinUI.h"
 
-#include "devtools/SimpleTween.h"
 #include "framework/Ads.h"
 #include "framework/Profile.h"
 #include "framework/SceneManager.h"
+#include "framework/Utility.h"
 #include "platform/Button.h"
 #include "platform/Debug.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
 #include "run/Gameplay.h"
 #include "screens/GunCards.h"
-#include "screens/Utility.h"
+#include "screens/ScreenTweens.h"
 
 #include <cmath>
 #include <string>
@@ -77,7 +77,7 @@ void WinUI::Start() {
       tweener1 = Tweens::LocalMoveX(t, kArrowReach, kArrowSwing).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
     });
   }
-  if (Button* b = watchAdButton.get()) SimpleTween::HeartBeat(b->transform(), 1.1f, 0.5f);
+  if (Button* b = watchAdButton.get()) ScreenTweens::HeartBeat(b->transform(), 1.1f, 0.5f);
   if (GameObject* panel = cardProcessPanel.get()) panel->SetActive(true);
   if (CardProcess* card = cardProcess.get()) card->LoadCardProcess();
   Update();  // the offer is shown from the first frame on, not one frame late

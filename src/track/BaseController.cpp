@@ -1,5 +1,6 @@
 #include "track/BaseController.h"
 
+#include "framework/Utility.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
@@ -9,7 +10,6 @@
 #include "run/DataConfig.h"
 #include "run/Gameplay.h"
 #include "run/RunTypes.h"
-#include "screens/Utility.h"
 #include "track/ImpactStep.h"
 #include "track/ObstacleMotion.h"
 

@@ -1,5 +1,6 @@
 #include "track/BossType2.h"
 
+#include "framework/Utility.h"
 #include "platform/Animation.h"
 #include "platform/GameObject.h"
 #include "platform/Navigation.h"
@@ -11,7 +12,6 @@
 #include "run/Gameplay.h"
 #include "run/RunScreens.h"
 #include "run/RunTypes.h"
-#include "screens/Utility.h"
 #include "track/CharFinish3.h"
 #include "track/Finish3Controller.h"
 #include "track/FinishState.h"

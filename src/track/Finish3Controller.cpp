@@ -1,9 +1,12 @@
 #include "track/Finish3Controller.h"
 
+#include "framework/Profile.h"
 #include "platform/CameraRig.h"
+#include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
+#include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/World.h"
 #include "run/ChildController.h"
@@ -107,6 +110,92 @@ void Finish3Controller::AddCharFinish(Transform* pos) {
     unit->canfire = true;
     listCharFinish.emplace_back(unit);
   }
+}
+
+// ---- The squad's hand-over ----
+
+BossType2* Finish3Controller::FirstBossOfSavedStage() const {
+  const AllFinishControl* stages = allFinishControl.get();
+  const int32_t stage = Profile::CurrentStage();
+  if (!stages || stage < 0 || stage >= static_cast<int32_t>(stages->listFinishState.size())) return nullptr;
+  const FinishState* s = stages->listFinishState[static_cast<size_t>(stage)].get();
+  return s && !s->listBossType2.empty() ? s->listBossType2.front().get() : nullptr;
+}
+
+bool Finish3Controller::AddUnit(GameObject& copy, int32_t level) {
+  CharFinish3* unit = copy.GetComponent<CharFinish3>();
+  if (!unit) return false;
+  unit->finish3Controller = this;
+  unit->currentLevel = level;
+  unit->ChangeMatText(level, false);
+  listCharFinish.emplace_back(unit);
+  return true;
+}
+
+bool Finish3Controller::FormChain(const ChildController& squad) {
+  if (listCharFinish.empty()) return false;
+  Gameplay* g = Gameplay::Instance();
+  Transform* screen = g ? g->transform() : nullptr;
+  GameObject* head = squad.prefabHead ? Instantiate(*squad.prefabHead, screen, false) : nullptr;
+  GameObject* tail = squad.prefabTail ? Instantiate(*squad.prefabTail, screen, false) : nullptr;
+  HeadController* headController = head ? head->GetComponent<HeadController>() : nullptr;
+  if (!headController) {
+    Debug::LogError("[ChildController] the chain head template (prefabHead) has no HeadController");
+    if (head) Destroy(head);
+    head = nullptr;
+  }
+  if (head) {
+    head->transform()->SetPosition(listCharFinish.front()->transform()->position() + Vec3(0, 0, kHeadAhead));
+    if (FinishSection* section = ChildController::finish()) head->transform()->SetParent(section->transform(), true);
+    headFinish = headController;
+    headController->finish3Controller = this;
+    UpdateCamFinish(head->transform());
+  }
+  if (tail) {
+    tail->transform()->SetPosition(listCharFinish.back()->transform()->position() - Vec3(0, 0, kTailBehind));
+    tailFinish = tail;
+  }
+  BossType2* first = FirstBossOfSavedStage();
+  for (const auto& ref : listCharFinish) {
+    if (CharFinish3* unit = ref.get()) {
+      unit->canfire = true;
+      unit->target = first;
+      unit->fireRate = squad.fireRate;
+      unit->coeffDmg = squad.coeffDmg;
+      unit->ChangeFirerate();
+    }
+  }
+  target = first;
+  return true;
+}
+
+void Finish3Controller::Fight() {
+  for (const auto& ref : listCharFinish)
+    if (CharFinish3* unit = ref.get()) unit->canfire = true;
+}
+
+bool Finish3Controller::AddBoughtUnit(ChildController& squad, GameObject& copy, int32_t level) {
+  CharFinish3* unit = copy.GetComponent<CharFinish3>();
+  if (!unit) return false;
+  // Any slot, taken or not, as the board does not track how many guns stand on one.
+  const auto& slots = squad.sf;
+  BattleSlot* slot =
+      slots.empty() ? nullptr : slots[static_cast<size_t>(Random::Range(0, static_cast<int>(slots.size())))].get();
+  if (slot && slot->posGun()) {
+    unit->transform()->SetPosition(slot->posGun()->position());
+    slot->SetBusy();
+  } else if (!listCharFinish.empty()) {
+    unit->transform()->SetPosition(listCharFinish.back()->transform()->position() - Vec3(0, 0, 1));
+  }
+  unit->fireRate = squad.fireRate;
+  unit->currentLevel = level;
+  unit->finish3Controller = this;
+  unit->coeffDmg = squad.coeffDmg;
+  unit->ChangeMatText(level, false);
+  listCharFinish.emplace_back(unit);
+  unit->canfire = true;
+  unit->target = target;
+  return true;
 }
 
 void Finish3Controller::EndGame() {

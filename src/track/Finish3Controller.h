@@ -9,8 +9,8 @@
 #pragma once
 
 #include "platform/Assets.h"
-#include "platform/Component.h"
 #include "platform/Math.h"
+#include "run/FinishSection.h"
 
 #include <deque>
 #include <vector>
@@ -24,13 +24,15 @@ class ChildController;
 class HeadController;
 class VirtualCamera;
 
-class Finish3Controller final : public Behaviour {
+class Finish3Controller final : public MergeBattle {
   SR_COMPONENT(Finish3Controller)
 
   static constexpr int kFollowStride = 8;   // history entries between two units
   static constexpr int kTailStride = 7;     // the tail reads entry 7 x n + 7
   static constexpr float kFollowRate = 10;  // share of the gap closed per second
   static constexpr int kGiftUnits = 3;
+  static constexpr float kHeadAhead = 0.6f;   // the chain head stands this far before the first unit
+  static constexpr float kTailBehind = 1.6f;  // and the tail this far behind the last
 
   // ---- Fields ----
   std::vector<Ref<CharFinish3>> listCharFinish;  // the living units, in chain order
@@ -58,8 +60,16 @@ class Finish3Controller final : public Behaviour {
   void BreakState();
   // Three new level-0 units at `pos` (world) + (i, 0, i), aiming at the chain's target.
   void AddCharFinish(Transform* pos);
+  // ---- The squad's hand-over (see MergeBattle) ----
+  bool AddUnit(GameObject& copy, int32_t level) override;
+  bool FormChain(const ChildController& squad) override;
+  void Fight() override;
+  bool AddBoughtUnit(ChildController& squad, GameObject& copy, int32_t level) override;
   // The run is over: every unit stops firing and its collider goes off.
-  void EndGame();
+  void EndGame() override;
+  // The first boss of the saved stage (Profile::CurrentStage()): what every unit aims at when the
+  // battle begins; null without one.
+  BossType2* FirstBossOfSavedStage() const;
   // Gives the firing sound to the first unit of the highest level.
   void CheckSfx();
   // Drops `unit` from the chain (a dying unit calls this).

@@ -7,8 +7,7 @@
 // Type3: the merge battle.
 #pragma once
 
-#include "platform/Component.h"
-#include "run/RunTypes.h"
+#include "run/FinishSection.h"
 
 #include <vector>
 
@@ -17,22 +16,22 @@ namespace sr {
 class BossType2;
 class NavMeshSurface;
 
-class FinishController final : public Behaviour {
+// The kind (typeFinish) is the run's, on FinishSection.
+class FinishController final : public FinishSection {
   SR_COMPONENT(FinishController)
 
   static constexpr float kFlagHideDelay = 0.5f;  // seconds (real time) from FlagAnimAction
 
-  TypeFinish typeFinish = TypeFinish::Type1;
   Ref<GameObject> obtaclesType3;   // stages, sequencer and battle controller; shown for Type3
   Ref<GameObject> flag;            // the goal flag, hidden shortly after the goal
   Ref<NavMeshSurface> surface;     // the battle floor, rebuilt when the battle starts
   std::vector<Ref<BossType2>> listAllBoss;  // every boss active under the section at start
 
   // Hides `flag` 0.5 s from now (real time).
-  void FlagAnimAction();
+  void FlagAnimAction() override;
   // Prepares the merge battle: rebuilds the navigation floor, takes every boss's agent (held
   // stopped), then the saved stage attacks.
-  void FinishType3Setup();
+  void FinishType3Setup() override;
   // Rebuilds the navigation floor once the battle has started (a wall was opened); before the
   // battle it does nothing.
   void RebuildFloor();

@@ -1,12 +1,12 @@
 #include "track/GiftController.h"
 
+#include "framework/Utility.h"
 #include "platform/Animation.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/TextMesh.h"
 #include "run/Collect2048.h"
-#include "screens/Utility.h"
 #include "track/ImpactStep.h"
 #include "track/ObstacleMotion.h"
 

@@ -3,10 +3,10 @@
 #include "platform/GameObject.h"
 #include "platform/Particles.h"
 #include "platform/Physics.h"
+#include "run/BloodParticles.h"
 #include "run/Bullet.h"
 #include "run/BulletPool.h"
 #include "run/RunTypes.h"
-#include "track/BloodParticles.h"
 
 namespace sr {
 

@@ -1,12 +1,12 @@
 #include "track/RockController.h"
 
+#include "framework/Utility.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/TextMesh.h"
 #include "run/Collect2048.h"
 #include "run/Gameplay.h"
 #include "run/PlayerController.h"
-#include "screens/Utility.h"
 #include "track/AutoRound.h"
 #include "track/ImpactStep.h"
 #include "track/ObstacleMotion.h"

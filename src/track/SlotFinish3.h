@@ -1,15 +1,15 @@
 // A place on the merge-battle floor where a bought unit is put, with a floor marker and bounds.
 #pragma once
 
-#include "platform/Component.h"
 #include "platform/Math.h"
+#include "run/FinishSection.h"
 
 namespace sr {
 
 class BoxCollider;
 class SpriteRenderer;
 
-class SlotFinish3 final : public Behaviour {
+class SlotFinish3 final : public BattleSlot {
   SR_COMPONENT(SlotFinish3)
 
   int32_t index = 0;
@@ -19,11 +19,11 @@ class SlotFinish3 final : public Behaviour {
   Ref<Transform> _posGun;              // where a unit stands
   Ref<Transform> bounderXMax, bounderXMin, bounderZMax, bounderZMin;  // world x or z bounds
 
-  bool isFree() const { return _isFree; }
-  Transform* posGun() const { return _posGun.get(); }
+  bool isFree() const override { return _isFree; }
+  Transform* posGun() const override { return _posGun.get(); }
 
   // Taken: not free, collider off.
-  void SetBusy();
+  void SetBusy() override;
   // Free again: collider on, marker white.
   void SetFree();
   void SetColor(const Color& color);

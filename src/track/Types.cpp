@@ -4,7 +4,6 @@
 #include "track/AllFinishControl.h"
 #include "track/AutoRound.h"
 #include "track/BaseController.h"
-#include "track/BloodParticles.h"
 #include "track/BossType2.h"
 #include "track/BreakBaseAnim.h"
 #include "track/CharFinish3.h"
@@ -32,7 +31,6 @@ namespace sr {
 
 void RegisterTrackTypes() {
   ComponentRegistry::Add<FinishController>();
-  ComponentRegistry::Add<BloodParticles>();
   ComponentRegistry::Add<EffectBreak>();
   ComponentRegistry::Add<BreakBaseAnim>();
   ComponentRegistry::Add<TextEffectCanvas>();

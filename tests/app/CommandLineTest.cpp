@@ -15,7 +15,7 @@ std::optional<CommandLine> Parse(std::vector<std::string> args, std::string* err
 TEST(CommandLineTest, ReadsEveryFlag) {
   auto cl = Parse({"--headless", "--no-render", "--autoplay", "--levels", "5", "--frames", "30", "--fixed-dt", "0.02",
                    "--seed", "7", "--data-dir", "d", "--assets", "a", "--size", "720x1280", "--screenshot", "s.png",
-                   "--report", "r.json", "--autoplay-skill", "0.25"});
+                   "--report", "r.json", "--autoplay-skill", "0.25", "--balance", "16", "--jobs", "3", "--overview", "Level07"});
   ASSERT_TRUE(cl);
   EXPECT_TRUE(cl->headless && cl->noRender && cl->autoplay);
   EXPECT_EQ(cl->levels, 5);
@@ -28,6 +28,9 @@ TEST(CommandLineTest, ReadsEveryFlag) {
   EXPECT_EQ(cl->screenshot, "s.png");
   EXPECT_EQ(cl->report, "r.json");
   EXPECT_FLOAT_EQ(*cl->autoplaySkill, 0.25f);
+  EXPECT_EQ(cl->balance, 16);
+  EXPECT_EQ(cl->jobs, 3);
+  EXPECT_EQ(cl->overview, "Level07");
 }
 
 TEST(CommandLineTest, RefusesBadValuesWithAReason) {
@@ -35,7 +38,9 @@ TEST(CommandLineTest, RefusesBadValuesWithAReason) {
       {"--levels", "0"},   {"--levels"},          {"--frames", "-3"},   {"--fixed-dt", "0"},
       {"--fixed-dt", "x"}, {"--size", "540"},     {"--size", "5x960"},  {"--seed", "-1"},
       {"--report"},        {"--whatever"},        {"--frames", "12abc"}, {"--autoplay-skill", "1.5"},
-      {"--autoplay-skill", "-0.1"}, {"--autoplay-skill"}};
+      {"--autoplay-skill", "-0.1"}, {"--autoplay-skill"}, {"--balance", "0"}, {"--balance"},
+      {"--balance", "4"} /* no --report to write to */, {"--jobs", "0"},
+      {"--overview", "Level01"} /* no --screenshot to draw into */, {"--overview"}};
   for (const auto& args : bad) {
     std::string error;
     EXPECT_FALSE(Parse(args, &error)) << args[0];

@@ -110,6 +110,12 @@ TEST_F(GameAssetChecksTest, EachBrokenPieceIsReportedWithItsFileAndField) {
          });
        },
        "Levels/Gates.json", {"Spread", "GateController.typeGate \"SpreadShot\"", "gateConfigs"}},
+      {"a placed gate that does nothing",
+       [](auto& t) {
+         t.Write("Levels.csv", "Level\nIdle\n");
+         t.Write("Levels/Idle.json", LevelJson("Idle", true, true, R"({"prefab": "Prefabs/Gates/AddRange", "name": "Far"})"));
+       },
+       "Levels/Idle.json", {"Far", "\"AddRange\"", "does nothing"}},
       {"a pickup level the tuning does not describe",
        [&](auto& t) {
          t.Write("Levels.csv", "Level\nPickups\n");

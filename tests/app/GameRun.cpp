@@ -48,6 +48,15 @@ void GameRunTest::BootOnLevel(const std::vector<LevelItem>& items, float finishA
   content_.Write("Levels.csv", "Level\nTestRun\n");
   content_.Write("Levels/TestRun.json", level.dump(2));
   MakeWorld({content_.path().string()});
+  OnWorldMade();
+  world().layouts().LoadNow("GameManager");
+}
+
+void GameRunTest::BootOnShippedLevel(const std::string& name, int width, int height, float frameDt) {
+  content_.Write("Levels.csv", "Level\n" + name + "\n");
+  MakeWorld({content_.path().string()}, frameDt);
+  input().SetScreenSize(width, height);
+  OnWorldMade();
   world().layouts().LoadNow("GameManager");
 }
 
@@ -111,8 +120,8 @@ void GameRunTest::Swipe(float pixels, int frames) {
 }
 
 void GameRunTest::SteerTo(float x) {
-  // One pixel of drag moves the head by the steering gain times the frame time.
-  const float unitsPerPixel = Gameplay::Tuning().playerModelHorizontalSpeed * world().config().fixedFrameDt;
+  // One pixel of drag moves the head by the steering gain times the pixel's reference units.
+  const float unitsPerPixel = Gameplay::Tuning().playerModelHorizontalSpeed * PlayerController::ReferenceUnits(1.0f);
   for (int attempt = 0; attempt < 4 && std::abs(x - HeadX()) > 0.1f; ++attempt) {
     float pixels = std::clamp((x - HeadX()) / unitsPerPixel, -kMaxSwipe, kMaxSwipe);
     Swipe(pixels);

@@ -28,6 +28,11 @@ class GameRunTest : public WorldTest {
   // Writes Levels.csv naming one level, "TestRun", with these items and its finish point
   // `finishAt` units along a straight track, then boots the game on it.
   void BootOnLevel(const std::vector<LevelItem>& items, float finishAt = 70);
+  // Boots the game on the shipped level `name` (the only one of its list), on a screen of
+  // `width` × `height` pixels, each frame `frameDt` seconds.
+  void BootOnShippedLevel(const std::string& name, int width = 540, int height = 960, float frameDt = 1.0f / 60);
+  // Runs once the world is made, before the boot layout loads (a test that draws attaches there).
+  virtual void OnWorldMade() {}
   // Steps until the gameplay screen has placed its level and the loading shield has gone.
   bool WaitForLevel(int frames = 900);
   // Steps until `done()` holds; false after `frames` frames. `each` runs before every step.

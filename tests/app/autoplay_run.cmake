@@ -1,10 +1,12 @@
-# `squadrun --headless --no-render --autoplay --levels 5 --seed N --report` plays five runs through
-# the real input path: the report lists them (at least one won and one lost) and the analytics log
+# `squadrun --headless --no-render --autoplay --autoplay-skill S --levels 5 --seed N --report` plays
+# five runs through the real input path: the report lists them (at least one won and one lost, so
+# the skill is a middling one) and the analytics log
 # shows each run's level events in order, beginning with level_1_start. The finish sections cycle
 # through the three kinds; a merge battle ends won (WinFinish), or lost with the level still won.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
-execute_process(COMMAND ${EXE} --headless --no-render --autoplay --levels 5 --seed ${SEED} --data-dir ${OUT}/data
+execute_process(COMMAND ${EXE} --headless --no-render --autoplay --autoplay-skill ${SKILL} --levels 5 --seed ${SEED}
+                        --data-dir ${OUT}/data
                         --report ${OUT}/r.json
                 RESULT_VARIABLE rc ERROR_VARIABLE log)
 if(NOT rc EQUAL 0)

@@ -4,6 +4,7 @@
 
 #include "framework/Profile.h"
 #include "platform/EventSystem.h"
+#include "run/Gameplay.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +68,10 @@ TEST_F(DevMenuTest, TheTenTapSequenceRevealsTheMenuForGood) {
   TapSequence(kRevealTaps - 1);
   EXPECT_EQ(menu->counter(), 9);
   EXPECT_FALSE(menu->revealed());
+  EXPECT_FALSE(Gameplay::developerButtonsRevealed());
   Click(CornerPoint(CheatMenu::Sequence()[kRevealTaps - 1]));
   EXPECT_TRUE(menu->revealed());
+  EXPECT_TRUE(Gameplay::developerButtonsRevealed()) << "the run's WIN and LOSE buttons show from now on";
   EXPECT_EQ(menu->counter(), 10);
   // Taps anywhere afterwards change nothing.
   Click(kCentre);

@@ -223,6 +223,92 @@ TEST_F(AudioPlaybackTest, ResamplingFollowsPitchAndChannels) {
   }
 }
 
+// A WAV file of `frames` silent frames in any sample format, with an odd-sized chunk before the
+// samples or a data chunk that claims more bytes than the file holds.
+struct WavShape {
+  const char* name;
+  uint16_t tag;  // 1 integer PCM, 3 floats
+  uint16_t bits, channels;
+  uint32_t rate, frames;
+  bool listChunkFirst = false;
+  uint32_t missingBytes = 0;
+  bool plain = true;  // the header says all: no samples are read
+};
+std::string ShapedWav(const WavShape& w) {
+  auto u32 = [](std::string& s, uint32_t v) { for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF); };
+  auto u16 = [](std::string& s, uint16_t v) { s += static_cast<char>(v & 0xFF); s += static_cast<char>(v >> 8); };
+  uint16_t block = static_cast<uint16_t>(w.channels * w.bits / 8);
+  uint32_t dataBytes = w.frames * block;
+  std::string body = "WAVE";
+  if (w.listChunkFirst) {
+    body += "LIST";
+    u32(body, 5);
+    body += std::string("INFOx") + '\0';  // odd size: one pad byte follows
+  }
+  body += "fmt ";
+  u32(body, 16);
+  u16(body, w.tag);
+  u16(body, w.channels);
+  u32(body, w.rate);
+  u32(body, w.rate * block);
+  u16(body, block);
+  u16(body, w.bits);
+  body += "data";
+  u32(body, dataBytes);
+  body += std::string(dataBytes - w.missingBytes, w.bits == 8 ? '\x80' : '\0');
+  std::string file = "RIFF";
+  u32(file, static_cast<uint32_t>(body.size()));
+  return file + body;
+}
+
+// Without an audio device a WAV file is measured from its header, not decoded: the clip must
+// come out as the full reader makes it (which a world with a device uses), or fail where it fails.
+TEST_F(AudioPlaybackTest, AWavHeaderGivesTheLengthTheSamplesWouldGive) {
+  const WavShape shapes[] = {
+      {"stereo16", 1, 16, 2, 44100, 22050},
+      {"mono8list", 1, 8, 1, 8000, 12001, true},
+      {"float32", 3, 32, 1, 48000, 4800},
+      {"short", 1, 16, 1, 8000, 8000, false, 4000, false},
+  };
+  test::TempDir assets;
+  for (const WavShape& w : shapes) assets.Write(std::string("Sounds/") + w.name + ".wav", ShapedWav(w));
+  struct Loaded {
+    bool ok = false;
+    int channels = 0;
+    float length = 0;
+    size_t samples = 0;
+  };
+  auto loadAll = [&] {
+    std::vector<Loaded> out;
+    for (const WavShape& w : shapes) {
+      AudioClip* clip = Resources::Load<AudioClip>(std::string("Sounds/") + w.name);
+      out.push_back(clip ? Loaded{true, clip->channels(), clip->length(), clip->samples().size()} : Loaded{});
+    }
+    return out;
+  };
+  MakeWorld({assets.path().string()});
+  ASSERT_FALSE(AudioListener::deviceOpen());
+  std::vector<Loaded> fromHeader = loadAll();
+
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  WorldConfig config;
+  config.headless = false;
+  config.assetRoots = {assets.path().string()};
+  World device(config);
+  ASSERT_TRUE(AudioListener::deviceOpen());
+  std::vector<Loaded> decoded = loadAll();
+
+  for (size_t i = 0; i < std::size(shapes); ++i) {
+    SCOPED_TRACE(shapes[i].name);
+    EXPECT_EQ(fromHeader[i].ok, decoded[i].ok);
+    EXPECT_EQ(fromHeader[i].channels, decoded[i].channels);
+    EXPECT_NEAR(fromHeader[i].length, decoded[i].length, 1e-4f);
+    EXPECT_GT(decoded[i].samples, 0u);
+    EXPECT_EQ(fromHeader[i].samples == 0, shapes[i].plain) << "nothing mixes the samples of a world without a device";
+  }
+  EXPECT_NEAR(fromHeader[0].length, 0.5f, 1e-4f);
+}
+
 // The mixer path on SDL's silent audio driver: the same bookkeeping, real mixing channels.
 TEST_F(AudioPlaybackTest, WithAnAudioDeviceManySoundsGetTheirOwnChannels) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);

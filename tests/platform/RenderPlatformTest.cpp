@@ -3,6 +3,7 @@
 #include "support/RenderWorld.h"
 
 #include "platform/Assets.h"
+#include "platform/FileUtil.h"
 #include "platform/Font.h"
 #include "platform/Input.h"
 #include "platform/Material.h"
@@ -128,6 +129,42 @@ TEST_F(RenderAssetTest, BrokenPictureAndMaterialFilesNameFileAndField) {
     EXPECT_FALSE(c.load());
     EXPECT_TRUE(logs.Contains(c.expect)) << (logs.errors().empty() ? "no error" : logs.errors()[0]);
   }
+}
+
+// A picture file is checked when it loads and decoded when its pixels are first needed: a run
+// that draws nothing never decodes one, and a file that is cut short still fails at once.
+TEST_F(RenderAssetTest, PicturesAreDecodedWhenTheirPixelsAreFirstNeeded) {
+  PixelBuffer px(8, 4);
+  px.Set(1, 2, Color(1, 0, 0, 1));
+  std::string error;
+  std::filesystem::create_directories(dir.path() / "Textures");
+  ASSERT_TRUE(SavePng(px, (dir.path() / "Textures" / "Whole.png").string(), &error)) << error;
+  std::string bytes = ReadFileText(dir.path() / "Textures" / "Whole.png").value();
+  dir.Write("Textures/Cut.png", bytes.substr(0, bytes.size() - 20));
+  // Header and closing chunk intact, the compressed pixels between them scrambled.
+  std::string scrambled = bytes;
+  for (size_t i = 41; i + 16 < scrambled.size(); ++i) scrambled[i] = static_cast<char>(0x5a ^ i);
+  dir.Write("Textures/Scrambled.png", scrambled);
+
+  Texture* whole = Resources::Load<Texture>("Textures/Whole");
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->width(), 8);
+  EXPECT_EQ(whole->height(), 4);
+  EXPECT_TRUE(test::Near(whole->pixels().At(1, 2), Color(1, 0, 0, 1)));
+
+  logs.Clear();
+  EXPECT_EQ(Resources::Load<Texture>("Textures/Cut"), nullptr);
+  EXPECT_TRUE(logs.Contains("Textures/Cut.png"));
+
+  logs.Clear();
+  Texture* scrambledTexture = Resources::Load<Texture>("Textures/Scrambled");
+  ASSERT_NE(scrambledTexture, nullptr);
+  EXPECT_TRUE(logs.errors().empty()) << "only the header is read on loading";
+  EXPECT_EQ(scrambledTexture->width(), 8);
+  EXPECT_TRUE(scrambledTexture->pixels().empty());
+  EXPECT_TRUE(scrambledTexture->pixels().empty());
+  ASSERT_EQ(logs.errors().size(), 1u) << "the failed decoding is told once";
+  EXPECT_TRUE(logs.Contains("Textures/Scrambled.png"));
 }
 
 TEST_F(RenderAssetTest, MaterialFileAndSpriteSidecarAreRead) {

@@ -8,11 +8,11 @@
 #include "platform/Renderer.h"
 #include "platform/Time.h"
 #include "platform/Trail.h"
+#include "run/BloodParticles.h"
 #include "run/Bullet.h"
 #include "run/BulletPool.h"
 #include "run/Gameplay.h"
 #include "run/Layers.h"
-#include "track/BloodParticles.h"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,7 @@ namespace sr::test {
 DataConfig MakeTuning() {
   DataConfig c;
   c.playerMovingSpeed = 10;
-  c.playerModelHorizontalSpeed = 1;
+  c.playerModelHorizontalSpeed = 0.05f;  // 20 reference units of drag (10 pixels of 540) a unit
   c.lerfConfig = 0.2f;
   c.lerfConfigY = 0.3f;
   c.offsetBetween2Bullet = 0.7f;

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace sr {
 namespace {
 
@@ -62,8 +64,8 @@ TEST_F(RunnerTest, DragSteersTheHeadAndLeaderWithinTheBounds) {
     int frames;
     float x;
   };
-  // Gain 1 × smoothed frame time 1/60: 60 pixels move one unit.
-  const SteerCase cases[] = {{6000, 1, 6.1f}, {-6000, 1, -6.1f}, {60, 3, 3.0f}, {-30, 2, -1.0f}, {0, 3, 0.0f}};
+  // Gain 0.05 on a 540-pixel screen (2 reference units a pixel): 10 pixels move one unit.
+  const SteerCase cases[] = {{6000, 1, 6.1f}, {-6000, 1, -6.1f}, {10, 3, 3.0f}, {-5, 2, -1.0f}, {0, 3, 0.0f}};
   for (const SteerCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.pixelsPerFrame) + " px a frame");
     Build();
@@ -81,6 +83,44 @@ TEST_F(RunnerTest, DragSteersTheHeadAndLeaderWithinTheBounds) {
     EXPECT_NEAR(Squad()[0]->transform()->localPosition().x, HeadX(), 1e-5f);
     EXPECT_NEAR(Squad()[0]->transform()->localPosition().z, 0.0f, 1e-6f);
     MakeWorld();
+  }
+}
+
+TEST_F(RunnerTest, OneSwipeMovesTheSquadAlikeOnEveryScreenAndAtEveryFrameRate) {
+  struct ScreenCase {
+    int width, height;
+    float frameDt;
+  };
+  const ScreenCase cases[] = {
+      {540, 960, 1.0f / 60}, {1080, 1920, 1.0f / 60}, {540, 960, 1.0f / 30}, {1080, 1920, 1.0f / 30}, {720, 960, 1.0f / 60}};
+  // A tenth of the screen's width (108 reference units) over 0.2 s: 5.4 units at gain 0.05, at
+  // 27 units a second, which leans the head by 27 × 0.75 = 20.25 degrees while it moves.
+  constexpr float kSwipeSeconds = 0.2f;
+  for (const ScreenCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                 std::to_string(std::lround(1 / c.frameDt)) + " frames a second");
+    MakeWorld({}, c.frameDt);
+    input().SetScreenSize(c.width, c.height);
+    Build();
+    StartRun();
+    const float swipe = static_cast<float>(c.width) / 10;
+    const int frames = static_cast<int>(std::lround(kSwipeSeconds / c.frameDt));
+    Vec2 at(static_cast<float>(c.width) / 2, static_cast<float>(c.height) / 4);
+    Press(at);
+    float yaw = 0;
+    for (int i = 0; i < frames; ++i) {
+      at.x += swipe / static_cast<float>(frames);
+      MouseMove(at);
+      Step();
+      if (i == frames / 2) {
+        Vec3 forward = runner->headRun->transform()->forward();
+        yaw = std::atan2(forward.x, forward.z) * 180.0f / kPi;
+      }
+    }
+    Field()->Pressed = false;
+    Step(2);
+    EXPECT_NEAR(HeadX(), 5.4f, 0.01f);
+    EXPECT_NEAR(yaw, 20.25f, 0.1f);
   }
 }
 

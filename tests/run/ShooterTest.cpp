@@ -165,6 +165,25 @@ TEST_F(ShooterTest, SquadRateFromUpgradesPlusLevelRateGivesVolleysPerSecond) {
   EXPECT_NEAR(static_cast<double>(pool->bulletPool->CountAll() - before), 4.0, 1.0);
 }
 
+TEST_F(ShooterTest, TheStartingShooterFiresAtTheSquadsRateLikeAnAddedOne) {
+  struct RateCase {
+    int32_t fireRateLevel;
+    float squadRate;  // 2 + 0.5 × (level − 1)
+  };
+  const RateCase cases[] = {{1, 2.0f}, {5, 4.0f}};
+  for (const RateCase& c : cases) {
+    SCOPED_TRACE("fire-rate level " + std::to_string(c.fireRateLevel));
+    Profile::SetLevelFireRate(c.fireRateLevel);
+    Build();
+    Char2048* first = Leader();
+    AddShooters({0});
+    EXPECT_FLOAT_EQ(first->fireRate, c.squadRate);
+    EXPECT_FLOAT_EQ(first->lastTimeSpawn, 1.0f / (1.0f + c.squadRate));  // the level's own rate is 1
+    EXPECT_FLOAT_EQ(first->lastTimeSpawn, Squad().back()->lastTimeSpawn);
+    MakeWorld();
+  }
+}
+
 TEST_F(ShooterTest, FiringSoundPlaysAtMostEveryFortyMillisecondsAndOnlyForTheChosenShooter) {
   Build();
   AddShooters({0});

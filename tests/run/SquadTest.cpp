@@ -54,7 +54,7 @@ TEST_F(SquadTest, NewShootersJoinTheTailAtTheirSlotBehindTheOneInFront) {
   EXPECT_NEAR(file[2]->t, 0.2f + 2 * 0.015f, 1e-6f);
 }
 
-TEST_F(SquadTest, EverySixthShooterAndLaterWidensTheRunCamera) {
+TEST_F(SquadTest, EverySixthShooterAndLaterWidensTheRunCameraUpToItsLimit) {
   VirtualCamera* cam = runner->cm.get();
   const float base = cam->FieldOfView();
   AddShooters({0, 0, 0, 0});  // five in all: no widening
@@ -66,6 +66,10 @@ TEST_F(SquadTest, EverySixthShooterAndLaterWidensTheRunCamera) {
   AddShooters({0, 0});  // two more in one frame: two widenings
   StepSeconds(1.1f);
   EXPECT_NEAR(cam->FieldOfView(), base + 15, 1e-3f);
+  ASSERT_LT(base + 15, PlayerController::kCameraMaxFieldOfView);
+  AddShooters(std::vector<int32_t>(22, 0));  // thirty in all: the lens stops widening at its limit
+  StepSeconds(1.1f);
+  EXPECT_FLOAT_EQ(cam->FieldOfView(), PlayerController::kCameraMaxFieldOfView);
 }
 
 TEST_F(SquadTest, DeathInTheMiddleClosesTheFileUpWithASlide) {

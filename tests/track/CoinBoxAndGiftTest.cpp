@@ -7,10 +7,10 @@
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/TextMesh.h"
+#include "run/BloodParticles.h"
 #include "run/Bullet.h"
 #include "run/Collect2048.h"
 #include "run/Gameplay.h"
-#include "track/BloodParticles.h"
 #include "track/GiftController.h"
 #include "track/MoneyBox.h"
 

@@ -3,19 +3,19 @@
 // Every hit is a real bullet from the pool meeting the obstacle's trigger.
 #include "ShootingRange.h"
 
+#include "framework/Utility.h"
 #include "platform/GameObject.h"
 #include "platform/Particles.h"
 #include "platform/Physics.h"
 #include "platform/TextMesh.h"
 #include "platform/Time.h"
+#include "run/BloodParticles.h"
 #include "run/Bullet.h"
 #include "run/Collect2048.h"
 #include "run/Gameplay.h"
 #include "run/PlayerController.h"
-#include "screens/Utility.h"
 #include "track/AutoRound.h"
 #include "track/BaseController.h"
-#include "track/BloodParticles.h"
 #include "track/Obtacles.h"
 #include "track/RockController.h"
 

@@ -4,13 +4,13 @@
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/World.h"
+#include "run/BloodParticles.h"
 #include "run/Bullet.h"
 #include "run/BulletPool.h"
 #include "run/Gameplay.h"
 #include "run/Layers.h"
 #include "run/PlayerController.h"
 #include "run/RunTypes.h"
-#include "track/BloodParticles.h"
 
 namespace sr::test {
 

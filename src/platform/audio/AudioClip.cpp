@@ -54,6 +54,53 @@ bool ReadWav(const AssetSource& source, std::vector<int16_t>* samples, int* chan
 }
 
 uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// The length of a plain PCM or float WAV file from its chunk headers, without reading the
+// samples. False for anything less plain (compressed formats, a data chunk that runs past the
+// end of the file): the full reader then decides and names what is wrong.
+bool ReadWavLength(const std::filesystem::path& file, int* channels, int* frequency, float* length) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const auto fileBytes = static_cast<uint64_t>(in.tellg());
+  in.seekg(0);
+  unsigned char riff[12];
+  if (!in.read(reinterpret_cast<char*>(riff), sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 ||
+      std::memcmp(riff + 8, "WAVE", 4) != 0)
+    return false;
+  uint64_t at = sizeof riff;
+  unsigned fmtChannels = 0, rate = 0, bits = 0, blockAlign = 0, tag = 0;
+  while (at + 8 <= fileBytes) {
+    unsigned char header[8];
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    uint64_t size = Le32(header + 4), body = at + 8;
+    if (std::memcmp(header, "fmt ", 4) == 0) {
+      unsigned char fmt[16];
+      if (size < sizeof fmt || !in.read(reinterpret_cast<char*>(fmt), sizeof fmt)) return false;
+      tag = Le16(fmt);
+      fmtChannels = Le16(fmt + 2);
+      rate = Le32(fmt + 4);
+      blockAlign = Le16(fmt + 12);
+      bits = Le16(fmt + 14);
+    } else if (std::memcmp(header, "data", 4) == 0) {
+      bool pcm = tag == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+      bool floats = tag == 3 && bits == 32;
+      if (!(pcm || floats) || fmtChannels == 0 || fmtChannels > 8 || rate == 0 || blockAlign != fmtChannels * bits / 8 ||
+          body + size > fileBytes)
+        return false;
+      *channels = static_cast<int>(fmtChannels);
+      *frequency = static_cast<int>(rate);
+      *length = static_cast<float>(static_cast<double>(size / blockAlign) / rate);
+      return true;
+    }
+    at = body + size + (size & 1);  // chunks are padded to even sizes
+    in.seekg(static_cast<std::streamoff>(at));
+  }
+  return false;
+}
+
+// Samples are only needed where they are mixed.
+bool DeviceOpen() { return World::Current() && AudioSystem::Get().deviceOpen(); }
 
 // The length of an Ogg Vorbis file from its pages, without decoding: the sample rate is in the
 // identification header of the first page, the sample count in the granule of the last page.
@@ -89,6 +136,11 @@ std::unique_ptr<AudioClip> AudioClip::LoadAsset(const AssetSource& source) {
   std::string file = source.file.string();
   bool ogg = file.size() > 4 && file.compare(file.size() - 4, 4, ".ogg") == 0;
   if (!ogg) {
+    auto clip = std::make_unique<AudioClip>();
+    if (!DeviceOpen() && ReadWavLength(source.file, &clip->channels_, &clip->frequency_, &clip->length_)) {
+      clip->name_ = BaseName(source.path);
+      return clip;
+    }
     std::vector<int16_t> samples;
     int channels = 1, frequency = 44100;
     if (!ReadWav(source, &samples, &channels, &frequency)) return nullptr;
@@ -105,7 +157,7 @@ std::unique_ptr<AudioClip> AudioClip::LoadAsset(const AssetSource& source) {
   }
   // With an audio device the mixer decodes it (into the device's format); without one the
   // length is all the bookkeeping needs.
-  if (World::Current() && AudioSystem::Get().deviceOpen()) {
+  if (DeviceOpen()) {
     std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)> chunk(Mix_LoadWAV(file.c_str()), &Mix_FreeChunk);
     if (!chunk) {
       Debug::LogError("[Audio] " + source.label + ": cannot decode (" + Mix_GetError() + ")");

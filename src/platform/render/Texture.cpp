@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace sr {
 
@@ -36,6 +38,33 @@ void PixelBuffer::Set(int x, int y, const Color& c) {
   p[1] = ToByte(c.g);
   p[2] = ToByte(c.b);
   p[3] = ToByte(c.a);
+}
+
+namespace {
+uint32_t Be32(const unsigned char* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+}  // namespace
+
+bool ReadPngSize(const std::string& file, int* width, int* height) {
+  // Signature, then the IHDR chunk (length 13) with the size; a whole file ends with the IEND chunk.
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  static constexpr unsigned char kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file.c_str(), "rb"), &std::fclose);
+  if (!f) return false;
+  unsigned char head[24], tail[12];
+  if (std::fread(head, 1, sizeof head, f.get()) != sizeof head || std::memcmp(head, kSignature, 8) != 0 ||
+      Be32(head + 8) != 13 || std::memcmp(head + 12, "IHDR", 4) != 0)
+    return false;
+  if (std::fseek(f.get(), -static_cast<long>(sizeof tail), SEEK_END) != 0 ||
+      std::fread(tail, 1, sizeof tail, f.get()) != sizeof tail || std::memcmp(tail, kEnd, sizeof tail) != 0)
+    return false;
+  uint32_t w = Be32(head + 16), h = Be32(head + 20);
+  constexpr uint32_t kMaxSide = 1u << 15;
+  if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return false;
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
 }
 
 bool LoadImageFile(const std::string& file, PixelBuffer* out, std::string* error) {
@@ -86,9 +115,21 @@ struct Texture::Gpu {
 Texture::~Texture() = default;
 
 std::unique_ptr<Texture> Texture::LoadAsset(const AssetSource& source) {
+  std::string file = source.file.string();
+  int width = 0, height = 0;
+  if (ReadPngSize(file, &width, &height)) {
+    auto texture = std::make_unique<Texture>();
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->pendingFile_ = std::move(file);
+    texture->label_ = source.label;
+    texture->name_ = source.path;
+    return texture;
+  }
+  // Not a whole PNG file: the decoder decides at once (and names what is wrong).
   PixelBuffer pixels;
   std::string error;
-  if (!LoadImageFile(source.file.string(), &pixels, &error)) {
+  if (!LoadImageFile(file, &pixels, &error)) {
     Debug::LogError("[Render] " + source.label + ": cannot read the picture: " + error);
     return nullptr;
   }
@@ -97,13 +138,36 @@ std::unique_ptr<Texture> Texture::LoadAsset(const AssetSource& source) {
 
 std::unique_ptr<Texture> Texture::FromPixels(PixelBuffer pixels, std::string name) {
   auto texture = std::make_unique<Texture>();
-  texture->pixels_ = std::move(pixels);
+  texture->SetPixels(std::move(pixels));
   texture->name_ = std::move(name);
   return texture;
 }
 
+void Texture::Decode() const {
+  std::string file = std::exchange(pendingFile_, {});
+  std::string error;
+  if (LoadImageFile(file, &pixels_, &error) && pixels_.width == width_ && pixels_.height == height_) return;
+  if (error.empty()) error = "its pixels do not match the size in its header";
+  Debug::LogError("[Render] " + label_ + ": cannot read the picture: " + error);
+  pixels_ = {};
+}
+
+const PixelBuffer& Texture::pixels() const {
+  if (!pendingFile_.empty()) Decode();
+  return pixels_;
+}
+
+PixelBuffer& Texture::EditPixels() {
+  if (!pendingFile_.empty()) Decode();
+  gpuStale_ = true;
+  return pixels_;
+}
+
 void Texture::SetPixels(PixelBuffer pixels) {
+  pendingFile_.clear();
   pixels_ = std::move(pixels);
+  width_ = pixels_.width;
+  height_ = pixels_.height;
   gpuStale_ = true;
 }
 
@@ -118,8 +182,11 @@ unsigned Texture::GlName() const {
     gpu_->texture = gl::MakeTexture();
     gpuStale_ = true;
   }
-  if (gpuStale_ && !pixels_.empty()) {
-    gl::UploadRgba(gpu_->texture.get(), pixels_.width, pixels_.height, pixels_.rgba.data(), true, repeat_);
+  if (gpuStale_) {
+    const PixelBuffer& p = pixels();
+    static constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
+    if (!p.empty()) gl::UploadRgba(gpu_->texture.get(), p.width, p.height, p.rgba.data(), true, repeat_);
+    else if (width_ > 0) gl::UploadRgba(gpu_->texture.get(), 1, 1, kWhite, false, repeat_);  // a picture that failed
     gpuStale_ = false;
   }
   return gpu_->texture.get();

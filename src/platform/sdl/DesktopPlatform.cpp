@@ -11,6 +11,14 @@
 
 namespace sr {
 
+std::string DesktopPlatform::DefaultDataFolder() {
+  char* pref = SDL_GetPrefPath("SquadRunner", "squadrun");
+  if (!pref) return "";
+  std::string dir = pref;
+  SDL_free(pref);
+  return dir;
+}
+
 std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(const PlatformOptions& options) {
   std::unique_ptr<DesktopPlatform> p(new DesktopPlatform());
   p->options_ = options;

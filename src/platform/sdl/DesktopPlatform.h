@@ -38,6 +38,9 @@ class DesktopPlatform {
  public:
   // Opens what the options ask for; null after logging why (no GL, no display ...).
   static std::unique_ptr<DesktopPlatform> Create(const PlatformOptions& options);
+  // This user's data folder of the game (created when missing; on Linux
+  // ~/.local/share/SquadRunner/squadrun/), or "" when the system has none.
+  static std::string DefaultDataFolder();
   ~DesktopPlatform();
 
   // Adds the render system to the world (when drawing) and sets its screen size.

@@ -7,6 +7,7 @@
 #include "platform/World.h"
 #include "platform/sdl/SdlInputMap.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/web/BrowserStorage.h"
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -53,6 +54,8 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void* 
 }
 
 }  // namespace
+
+std::string WebPlatform::DefaultDataFolder() { return web::kDataDir; }
 
 std::unique_ptr<WebPlatform> WebPlatform::Create(const PlatformOptions& options) {
   if (options.headless || !options.render) {

@@ -32,6 +32,8 @@ class WebPlatform {
   // Opens the canvas's context; null after logging why (no WebGL 2 ...). The page always draws:
   // options asking for no window or no drawing are refused.
   static std::unique_ptr<WebPlatform> Create(const PlatformOptions& options);
+  // The data folder the page keeps in the browser's storage (see web/BrowserStorage.h).
+  static std::string DefaultDataFolder();
   ~WebPlatform();
   WebPlatform(const WebPlatform&) = delete;
   WebPlatform& operator=(const WebPlatform&) = delete;

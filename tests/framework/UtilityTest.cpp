@@ -1,5 +1,5 @@
 // The number and time formatter, and the away-time measures.
-#include "screens/Utility.h"
+#include "framework/Utility.h"
 
 #include "platform/DateTime.h"
 

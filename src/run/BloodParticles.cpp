@@ -1,4 +1,4 @@
-#include "track/BloodParticles.h"
+#include "run/BloodParticles.h"
 
 #include "platform/GameObject.h"
 #include "platform/Particles.h"

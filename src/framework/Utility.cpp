@@ -1,4 +1,4 @@
-#include "screens/Utility.h"
+#include "framework/Utility.h"
 
 #include "platform/CharConv.h"
 #include "platform/DateTime.h"
