@@ -3,6 +3,7 @@
 // --port 0 takes any free port. Prints "Serving Squad Runner at http://HOST:PORT/" once listening.
 import { createServer } from 'node:http';
 import { createReadStream, statSync } from 'node:fs';
+import { networkInterfaces } from 'node:os';
 import { basename, extname, join, resolve } from 'node:path';
 
 const TYPES = {
@@ -84,6 +85,14 @@ if (process.argv[1] && resolve(process.argv[1]) === resolve(new URL(import.meta.
     const { port } = server.address();
     const shown = options.host.includes(':') ? `[${options.host}]` : options.host;
     console.log(`Serving Squad Runner at http://${shown}:${port}/ (Ctrl+C stops)`);
+    // Serving on every network: the addresses a phone on one of them would open.
+    if (options.host === '0.0.0.0' || options.host === '::') {
+      for (const entries of Object.values(networkInterfaces())) {
+        for (const entry of entries ?? []) {
+          if (!entry.internal && entry.family === 'IPv4') console.log(`  on this network: http://${entry.address}:${port}/`);
+        }
+      }
+    }
   } catch (error) {
     if (error.code === 'EADDRINUSE') console.error(`serve: port ${error.port} is taken; pick another with --port`);
     else console.error(error.message);

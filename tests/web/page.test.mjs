@@ -74,8 +74,14 @@ describe('the game page', { timeout: 600_000 }, () => {
       // The home screen takes input once its opening animation is over.
       await page.waitForFunction(() => window.squadrunProbe().gameSeconds > 2.5, { timeout: BOOT_TIMEOUT });
       const soundState = () => page.evaluate(() => window.Module.SDL2?.audioContext?.state ?? 'none');
-      // Before any touch the page's sound is not running: not made yet, or made and held.
-      assert.notEqual(await soundState(), 'running', 'no sound before the first touch');
+      // Headless Chromium lets a page's sound start untouched; a phone's browser holds it until
+      // the first touch. Hold it as a phone would (when the game has made its sound already).
+      const held = await page.evaluate(async () => {
+        const sound = window.Module.SDL2?.audioContext;
+        if (sound) await sound.suspend();
+        return sound?.state ?? 'none';
+      });
+      assert.ok(held === 'suspended' || held === 'none', held);
 
       const touch = await page.createCDPSession();
       const send = (type, points) => touch.send('Input.dispatchTouchEvent', { type, touchPoints: points });
@@ -99,19 +105,19 @@ describe('the game page', { timeout: 600_000 }, () => {
       // One finger holds still while a second one drags: the squad stays where it is.
       await send('touchStart', [finger(2, 270, 750)]);
       await frame();
-      const held = await squadX();
+      const still = await squadX();
       await send('touchStart', [finger(2, 270, 750), finger(3, 100, 600)]);
       await frame();
       for (let x = 120; x <= 300; x += 20) {
         await send('touchMove', [finger(2, 270, 750), finger(3, x, 600)]);
         await frame();
       }
-      assert.ok(Math.abs((await squadX()) - held) < 0.05, 'the second finger does not steer');
+      assert.ok(Math.abs((await squadX()) - still) < 0.05, 'the second finger does not steer');
       for (let x = 250; x >= 150; x -= 20) {
         await send('touchMove', [finger(2, x, 750), finger(3, 300, 600)]);
         await frame();
       }
-      assert.ok((await squadX()) < held - 0.5, 'the first finger still does');
+      assert.ok((await squadX()) < still - 0.5, 'the first finger still does');
       await send('touchEnd', []);
     } finally {
       await browser.close();
@@ -129,6 +135,9 @@ describe('the game page', { timeout: 600_000 }, () => {
       const hidden = await probe(page);
       assert.equal(hidden.paused, true, 'the app is paused at once');
       assert.equal(hidden.hidden, true);
+      const sound = () => page.evaluate(() => window.Module.SDL2?.audioContext?.state ?? 'none');
+      const hiddenSound = await sound();
+      assert.ok(hiddenSound === 'suspended' || hiddenSound === 'none', `no sound while hidden: ${hiddenSound}`);
       await sleep(3000);
       const still = await probe(page);
       assert.equal(still.frames, hidden.frames, 'no frame runs while hidden');
@@ -137,6 +146,7 @@ describe('the game page', { timeout: 600_000 }, () => {
       await page.waitForFunction((frames) => window.squadrunProbe().frames > frames + 2, {}, hidden.frames);
       const shown = await probe(page);
       assert.equal(shown.paused, false);
+      if (hiddenSound === 'suspended') assert.equal(await sound(), 'running', 'the sound comes back');
       assert.ok(shown.realtime - hidden.realtime < 2, `the real-time clock skips the hidden 3 s: ${hidden.realtime} then ${shown.realtime}`);
     } finally {
       await browser.close();
