@@ -65,10 +65,12 @@ int RunAssetCheck(const WorldConfig& config) {
   World world(config);
   RegisterGameAssetChecks();
   AssetCheckReport report = CheckAssets();
-  for (const AssetProblem& p : report.problems) std::fprintf(stderr, "%s\n", p.message.c_str());
-  std::fprintf(stderr, "asset check: %d files, %zu problem%s\n", report.filesChecked, report.problems.size(),
-               report.problems.size() == 1 ? "" : "s");
-  return report.problems.empty() ? 0 : 1;
+  for (const AssetProblem& p : report.problems)
+    std::fprintf(stderr, "%s%s\n", p.warning ? "warning: " : "", p.message.c_str());
+  size_t failures = report.failures(), warnings = report.problems.size() - failures;
+  std::fprintf(stderr, "asset check: %d files, %zu problem%s, %zu warning%s\n", report.filesChecked, failures,
+               failures == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
+  return failures == 0 ? 0 : 1;
 }
 
 WorldConfig MakeWorldConfig(const CommandLine& cl, const char* argv0) {
@@ -83,6 +85,8 @@ WorldConfig MakeWorldConfig(const CommandLine& cl, const char* argv0) {
   if (!config.dataDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(config.dataDir, ec);
+    // Writes cut short by a crash or a kill leave their temporary files behind.
+    RemoveStaleTempFiles(config.dataDir);
   }
   return config;
 }

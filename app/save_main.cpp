@@ -9,6 +9,7 @@
 #include "framework/Security.h"
 #include "framework/UserData.h"
 #include "platform/FileUtil.h"
+#include "platform/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,8 +52,12 @@ int Decode(const std::string& file, const std::string& passphrase) {
   } catch (const sr::SecurityError& e) {
     throw Failure{file + ": " + e.what()};
   }
-  auto parsed = nlohmann::ordered_json::parse(json, nullptr, false);
-  if (parsed.is_discarded()) throw Failure{file + ": the decrypted text is not JSON (wrong passphrase?)"};
+  nlohmann::ordered_json parsed;
+  try {
+    parsed = sr::ReadOrderedJson(json);
+  } catch (const sr::JsonTextError& e) {
+    throw Failure{file + ": the decrypted text is not JSON (" + e.what() + ")"};
+  }
   std::string out = parsed.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;

@@ -35,6 +35,10 @@ void CaptureErrors(const std::string& file, std::vector<AssetProblem>& out, F&& 
 
 void AddAssetCheck(AssetCheckHook hook) { Hooks().push_back(std::move(hook)); }
 
+size_t AssetCheckReport::failures() const {
+  return static_cast<size_t>(std::count_if(problems.begin(), problems.end(), [](const AssetProblem& p) { return !p.warning; }));
+}
+
 AssetCheckReport CheckAssets() {
   namespace fs = std::filesystem;
   AssetCheckReport report;

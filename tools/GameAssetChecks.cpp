@@ -1,7 +1,7 @@
 #include "GameAssetChecks.h"
 
+#include "framework/LevelManager.h"
 #include "platform/Assets.h"
-#include "platform/Csv.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
@@ -49,6 +49,9 @@ class Checker {
 
  private:
   void Problem(const std::string& file, const std::string& what) { problems_.push_back({file, file + ": " + what}); }
+  void Warning(const std::string& file, const std::string& what) {
+    problems_.push_back({file, file + ": " + what, /*warning=*/true});
+  }
   // Loads a template, adding every error line of the load as a problem of `file`.
   template <class T>
   T* LoadCapturing(const std::string& path, const std::string& file);
@@ -111,31 +114,17 @@ void Checker::CheckLevelList() {
     Problem(kLevelListFile, "the level list is missing");
     return;
   }
-  size_t column = 0, levels = 0;
-  bool header = false;
+  // The game's own reader: what it refuses or skips is what is reported here.
+  LevelManager::ListText levels;
   try {
-    ReadCsv(list->text(), [&](const CsvLine& line) {
-      std::string where = "line " + std::to_string(line.textLine);
-      if (line.index == 0) {
-        for (size_t i = 0; i < line.cells.size() && !header; ++i) {
-          header = line.cells[i] == "Level";
-          if (header) column = i;
-        }
-        if (!header) throw CsvError(line.textLine, "the header has no \"Level\" column");
-        return;
-      }
-      ++levels;
-      if (line.cells.size() <= column) {
-        Problem(kLevelListFile, where + ": the line does not reach the \"Level\" column");
-        return;
-      }
-      CheckLevel(line.cells[column], where);
-    });
-  } catch (const CsvError& e) {
-    Problem(kLevelListFile, "line " + std::to_string(e.textLine()) + ": " + e.what());
+    levels = LevelManager::ReadList(list->text());
+  } catch (const LevelListError& e) {
+    Problem(kLevelListFile, e.what());
     return;
   }
-  if (header && levels == 0) Problem(kLevelListFile, "the list names no level");
+  for (const std::string& warning : levels.warnings) Warning(kLevelListFile, warning);
+  if (levels.levels.empty()) Problem(kLevelListFile, "the list names no level: there is nothing to play");
+  for (const LevelManager::Entry& level : levels.levels) CheckLevel(level.name, "line " + std::to_string(level.textLine));
 }
 
 void Checker::CheckLevel(const std::string& name, const std::string& where) {

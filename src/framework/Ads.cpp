@@ -156,6 +156,9 @@ void Ads::OnInterstitialShowSucceeded() {
 
 void Ads::OnInterstitialShowFailed() {
   Analytics::LogInterstitialFailedEvent(_interstitialPlace);
+  // A failed show uses up the loaded advert as a close does; without a new load one failure
+  // would end interstitials for the session.
+  AdService::LoadInterstitial();
   FinishInterstitialRequest();
 }
 

@@ -17,8 +17,13 @@ struct AnalyticsQueue {
 // The name that starts the error line of a failed event-service call.
 constexpr const char* kEventServiceName = "Event";
 
+// A service that cannot write (a full disk) fails call after call: one line, then a count.
+struct ServiceErrors {
+  RepeatedWarnings warnings;
+};
+
 void LogServiceError(const std::exception& e) {
-  Debug::LogWarning(std::string(kEventServiceName) + " analytics exception: " + e.what());
+  WorldLocal<ServiceErrors>().warnings.Log(std::string(kEventServiceName) + " analytics exception: " + e.what());
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // encrypted in "save.dat" in the app's data folder.
 //
 // Creating the profile (the first use of any operation) loads the file; a missing or unreadable
-// file gives a new player. Every write only marks the profile dirty; its next per-frame step
+// file gives a new player, and an unreadable one is first kept as "save.dat.bad" (the last one
+// only), so that the new player's first write destroys nothing. Every write only marks the profile dirty; its next per-frame step
 // writes the whole record once, however many changes the frame made. A write replaces the file
 // atomically, so a crash or a full disk leaves the previous file whole; a failed write keeps the
 // profile dirty and is tried again a second later. Without a data folder the profile lives in
@@ -87,6 +88,8 @@ class Profile final : public Singleton<Profile> {
   template <class F>
   static void Change(F&& change);
   void Load();
+  // Moves an unreadable save.dat to save.dat.bad; when it cannot, nothing is written this run.
+  void KeepUnreadableFile(const std::string& problem);
   void Save();
   // Marks the record dirty; the next frame writes it.
   void RequestSave() { _modifed = true; }

@@ -95,7 +95,7 @@ class Resources {
   static ResourceCache& Cache();
 };
 
-// A text resource ("Levels" → Levels.csv / .txt / .json).
+// A text resource ("Levels" → Levels.csv / .txt / .json), without a leading UTF-8 byte-order mark.
 class TextAsset final : public Asset {
  public:
   static constexpr const char* kExtensions[] = {"", ".txt", ".csv", ".json"};

@@ -27,4 +27,20 @@ void Debug::LogError(std::string_view message) { Write(LogLevel::Error, message)
 void Debug::SetSink(Sink sink) { CurrentSink() = std::move(sink); }
 void Debug::SetVerbose(bool verbose) { g_verbose = verbose; }
 
+void RepeatedWarnings::Log(std::string_view message) {
+  for (auto& [text, repeats] : seen_) {
+    if (text == message) {
+      ++repeats;
+      return;
+    }
+  }
+  seen_.emplace_back(message, 0);
+  Debug::LogWarning(message);
+}
+
+RepeatedWarnings::~RepeatedWarnings() {
+  for (const auto& [text, repeats] : seen_)
+    if (repeats > 0) Debug::LogWarning(text + " (" + std::to_string(repeats) + " more time" + (repeats == 1 ? ")" : "s)"));
+}
+
 }  // namespace sr

@@ -3,6 +3,7 @@
 #include "platform/Assets.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
+#include "platform/JsonText.h"
 #include "platform/World.h"
 
 #include <nlohmann/json.hpp>
@@ -378,9 +379,9 @@ void ResolveRefs(BuildContext& ctx, GameObject* scope) {
 json Parse(std::string_view label, const std::string& text, bool* ok) {
   try {
     *ok = true;
-    return json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
-    Debug::LogError("[Assets] " + std::string(label) + ": not valid JSON (" + e.what() + ")");
+    return ReadJson(text, {.comments = true});
+  } catch (const JsonTextError& e) {
+    Debug::LogError("[Assets] " + JsonErrorLine(label, e));
     *ok = false;
     return {};
   }
@@ -397,6 +398,10 @@ GameObject* BuildGuarded(std::string_view label, F&& build) {
   } catch (const LoadError& e) {
     if (ctx.top) World::Current()->DestroyImmediate(ctx.top->transform()->root()->gameObject());
     Debug::LogError("[Assets] " + FormatError(label, e));
+    return nullptr;
+  } catch (const std::exception& e) {  // a component's own check of its fields
+    if (ctx.top) World::Current()->DestroyImmediate(ctx.top->transform()->root()->gameObject());
+    Debug::LogError("[Assets] " + std::string(label) + ": " + e.what());
     return nullptr;
   }
 }

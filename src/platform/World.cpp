@@ -5,6 +5,7 @@
 #include "platform/Debug.h"
 #include "platform/Input.h"
 #include "platform/JsonLoader.h"
+#include "platform/JsonText.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
@@ -85,7 +86,12 @@ void LoadLayerNames(ResourceCache& cache) {
   if (!source) return;
   auto text = source->ReadText();
   if (!text) return;
-  auto json = nlohmann::json::parse(*text, nullptr, false, true);
+  nlohmann::json json;
+  try {
+    json = ReadJson(*text, {.comments = true});
+  } catch (const JsonTextError&) {
+    return;  // the physics settings report it when they read the same file
+  }
   if (!json.is_object() || !json.contains("layers") || !json["layers"].is_object()) return;
   std::vector<std::pair<std::string, int>> names;
   for (auto& [name, value] : json["layers"].items())

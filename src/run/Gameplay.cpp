@@ -270,6 +270,9 @@ bool Gameplay::PlaceTemplates() {
 
 void Gameplay::ChangeState(State newState) {
   if (newState == _state) return;
+  // A run ends once, in the first end state reached: a win that follows a loss (a bullet still in
+  // flight kills the last boss after the last unit died) would pay and advance a second time.
+  if (_state == State::Win || _state == State::Lose || _state == State::WinFinish) return;
   ExitOldState();
   _state = newState;
   EnterNewState();

@@ -3,6 +3,7 @@
 #include "framework/Profile.h"
 #include "platform/CameraRig.h"
 #include "platform/Debug.h"
+#include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
@@ -26,6 +27,7 @@ namespace sr {
 namespace {
 
 constexpr float kWallClearance = 1.0f;  // the head stops this far before a standing wall
+constexpr float kFloorMargin = 0.8f;    // and this far before the floor's far edge (as boundX does)
 constexpr float kMinLookDistance = 1e-4f;
 
 // Shows child `index` of `variants` and hides the others.
@@ -106,7 +108,9 @@ void Finish3Controller::AddCharFinish(Transform* pos) {
     unit->coeffDmg = squad ? squad->coeffDmg : 1;
     unit->finish3Controller = this;
     unit->ChangeMatText(0, false);
-    unit->target = target;
+    // The gift comes with a cleared stage, whose last boss may still be the chain's target.
+    BossType2* aim = target.get();
+    unit->target = aim && !aim->isDead ? aim : nullptr;
     unit->canfire = true;
     listCharFinish.emplace_back(unit);
   }
@@ -224,14 +228,17 @@ void Finish3Controller::RemoveUnit(const CharFinish3* unit) {
 }
 
 float Finish3Controller::HeadLimitZ() const {
+  // Past the last arena the floor ends: the head stops short of its far edge as it does of its sides.
+  float limit = std::numeric_limits<float>::infinity();
+  if (const BoxCollider* ground = floor.get()) limit = ground->bounds().max().z - kFloorMargin;
   const AllFinishControl* stages = allFinishControl.get();
-  if (!stages) return std::numeric_limits<float>::infinity();
+  if (!stages) return limit;
   for (const auto& ref : stages->listFinishState) {
     const FinishState* stage = ref.get();
     const GameObject* wall = stage ? stage->wall.get() : nullptr;
-    if (wall && wall->activeInHierarchy()) return wall->transform()->position().z - kWallClearance;
+    if (wall && wall->activeInHierarchy()) return std::min(limit, wall->transform()->position().z - kWallClearance);
   }
-  return std::numeric_limits<float>::infinity();
+  return limit;
 }
 
 // ---- Chain movement ----
@@ -274,10 +281,13 @@ void Finish3Controller::Reflect(FieldVisitor& v) {
   v("childController", childController);
   v("currentCount", currentCount);
   v("boundX", boundX);
+  v("floor", floor);
 }
 
 void Finish3Controller::Start() {
   allFinishControl = gameObject()->GetComponent<AllFinishControl>();
+  if (allFinishControl && !floor)
+    Debug::LogWarning("[Finish3Controller] '" + name() + "' has arenas but no floor: the chain head may walk off its far end");
   Transform* tailVariants = FirstChild(tailFinish.get());
   Transform* headVariants = headFinish ? FirstChild(headFinish->gameObject()) : nullptr;
   if (!tailVariants) return;

@@ -21,6 +21,7 @@ class AllFinishControl;
 class BossType2;
 class CharFinish3;
 class ChildController;
+class BoxCollider;
 class HeadController;
 class VirtualCamera;
 
@@ -46,6 +47,7 @@ class Finish3Controller final : public MergeBattle {
   Ref<ChildController> childController;          // the squad, fetched when a stage is cleared
   int32_t currentCount = 0;                      // unit count at the last sound check
   float boundX = 6.2f;                           // the head stays within ±boundX of the section's x (local)
+  Ref<BoxCollider> floor;                        // the battle floor: the head stops before its far end
 
   // Colour variant of the chain for the player's progress (Profile::Level()).
   static int32_t IndexColor();
@@ -74,7 +76,8 @@ class Finish3Controller final : public MergeBattle {
   void CheckSfx();
   // Drops `unit` from the chain (a dying unit calls this).
   void RemoveUnit(const CharFinish3* unit);
-  // The z (world) beyond which the head may not go: just before the first wall still standing.
+  // The z (world) beyond which the head may not go: just before the first wall still standing, or
+  // before the floor's far end once every wall is down.
   float HeadLimitZ() const;
 
   void Reflect(FieldVisitor& v) override;
