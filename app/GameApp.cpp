@@ -4,6 +4,7 @@
 #include "AutoPlayer.h"
 #include "Balance.h"
 #include "LevelOverview.h"
+#include "SessionRecording.h"
 #include "GameAssetChecks.h"
 
 #include "GameTypes.h"
@@ -60,6 +61,27 @@ bool WriteReport(const std::string& file, uint64_t frames, double gameSeconds, d
   }
   return true;
 }
+
+bool WriteRecording(const std::string& file, const Recording& recording) {
+  std::string error;
+  if (WriteFileAtomic(file, RecordingJson(recording), &error)) return true;
+  std::fprintf(stderr, "squadrun: cannot write the recording %s: %s\n", file.c_str(), error.c_str());
+  return false;
+}
+
+// A folder removed with everything in it when the scope ends ("" = none).
+struct TemporaryFolder {
+  explicit TemporaryFolder(std::string path) : path_(std::move(path)) {}
+  ~TemporaryFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+ private:
+  std::string path_;
+};
 
 int RunAssetCheck(const WorldConfig& config) {
   World world(config);
@@ -163,7 +185,7 @@ class GameSession::AdvertPause {
 GameSession::GameSession() = default;
 GameSession::~GameSession() = default;
 
-std::unique_ptr<GameSession> GameSession::Start(const CommandLine& cl, const char* argv0) {
+std::unique_ptr<GameSession> GameSession::Start(const CommandLine& cl, const char* argv0, const Recording* replay) {
   RegisterAllTypes();
   RunRecorder::Reset();
   WorldConfig config = MakeWorldConfig(cl, argv0);
@@ -174,6 +196,7 @@ std::unique_ptr<GameSession> GameSession::Start(const CommandLine& cl, const cha
   options.width = cl.width;
   options.height = cl.height;
   options.renderSettings.smoothEdges = !cl.screenshot.empty() || !cl.headless;
+  options.takeInput = replay == nullptr;
   std::unique_ptr<GameSession> session(new GameSession());
   session->platform_ = HostPlatform::Create(options);
   if (!session->platform_) {
@@ -185,7 +208,8 @@ std::unique_ptr<GameSession> GameSession::Start(const CommandLine& cl, const cha
   session->platform_->Attach(world);
   // The autoplay player plays the game, not the adverts: they close themselves when their
   // countdown ends (settings given on the command line still win).
-  if (cl.autoplay) AdService::settings().closeMode = AdCloseMode::AtEnd;
+  if (cl.autoplay || (replay && replay->autoplay)) AdService::settings().closeMode = AdCloseMode::AtEnd;
+  if (replay) session->replay_ = std::make_unique<RecordingPlayer>(*replay);
   if (!cl.adSettings.empty()) ParseAdServiceSettings(cl.adSettings, AdService::settings(), nullptr);
   if (cl.autoplay) {
     AutoPlayerSettings settings;
@@ -203,11 +227,16 @@ std::unique_ptr<GameSession> GameSession::Start(const CommandLine& cl, const cha
   return session;
 }
 
+void GameSession::Record(Recording& recording) { recorder_ = std::make_unique<RecordingWriter>(recording); }
+bool GameSession::replayDone() const { return replay_ && replay_->done(frames_); }
+
 bool GameSession::Step() {
   if (!platform_->PumpEvents(*world_)) return false;
+  if (replay_) replay_->Before(frames_, world_->input());
   advertPause_->Update();
   if (autoPlayer_) autoPlayer_->Tick();
   world_->Frame();
+  if (recorder_) recorder_->Frame(frames_, world_->input(), Application::isPaused());
   platform_->Present();
   ++frames_;
   return true;
@@ -228,13 +257,20 @@ int RunGame(const CommandLine& cl, const char* argv0) {
 
   using Clock = std::chrono::steady_clock;
   auto realStart = Clock::now();
-  auto session = GameSession::Start(cl, argv0);
+  CommandLine effective = cl;  // a replay's options come from its recording
+  std::string replayFolder;
+  std::optional<Recording> replay, recording;
+  if (!cl.replay.empty() && !(replay = BeginReplay(effective, &replayFolder))) return 1;
+  TemporaryFolder removeAtExit(replayFolder);
+  if (!cl.record.empty()) recording = BeginRecording(effective, MakeWorldConfig(effective, argv0).dataDir);
+  auto session = GameSession::Start(effective, argv0, replay ? &*replay : nullptr);
   if (!session) return 1;
+  if (recording) session->Record(*recording);
   World& world = session->world();
   std::string exitReason = "quit";
   int rc = 0;
   auto frameStart = Clock::now();
-  while (session->Step()) {
+  while (!session->replayDone() && session->Step()) {
     if (const char* reason = StopReason(cl, session->frames())) {
       exitReason = reason;
       break;
@@ -247,6 +283,8 @@ int RunGame(const CommandLine& cl, const char* argv0) {
       frameStart = std::max(due, Clock::now() - std::chrono::milliseconds(100));
     }
   }
+  if (session->replayDone()) exitReason = "replay";
+  if (recording && !WriteRecording(cl.record, *recording)) rc = 1;
   if (!cl.screenshot.empty()) {
     std::string error;
     if (!session->platform().SaveScreenshot(world, cl.screenshot, &error)) {
@@ -256,7 +294,7 @@ int RunGame(const CommandLine& cl, const char* argv0) {
   }
   if (!cl.report.empty()) {
     double real = std::chrono::duration<double>(Clock::now() - realStart).count();
-    if (!WriteReport(cl.report, session->frames(), world.time().time(), real, cl, exitReason)) rc = 1;
+    if (!WriteReport(cl.report, session->frames(), world.time().time(), real, effective, exitReason)) rc = 1;
   }
   return rc;
 }

@@ -10,6 +10,18 @@ namespace sr {
 
 Component::~Component() = default;
 
+ComponentClassId NewComponentClassId() {
+  static ComponentClassId next = 0;
+  return next++;
+}
+
+bool Component::LearnKinship(ComponentClassId id, bool is) const {
+  std::vector<uint8_t>& kinship = KnownType().kinship;
+  if (kinship.size() <= id) kinship.resize(id + 1, 0);
+  kinship[id] = is ? 2 : 1;
+  return is;
+}
+
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   if (gameObject() && gameObject()->world()) {

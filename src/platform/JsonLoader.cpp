@@ -277,7 +277,7 @@ void ReadComponents(const json& j, const std::string& path, GameObject* go, Buil
     if (!type) Fail(cpath + "/type", "type", "names no known component: '" + typeName + "'");
     Component* c = go->AddComponent(*type);
     if (auto it = cj.find("enabled"); it != cj.end()) {
-      auto* behaviour = dynamic_cast<Behaviour*>(c);
+      auto* behaviour = c->As<Behaviour>();
       if (!behaviour) Fail(cpath + "/enabled", "enabled", "is not a field of " + typeName);
       if (!it->is_boolean()) Fail(cpath + "/enabled", "enabled", "expects true or false, got " + Describe(*it));
       behaviour->SetEnabled(it->get<bool>());
@@ -314,7 +314,7 @@ void ApplyOverrides(const json& set, const std::string& path, GameObject* go, Bu
     }
     if (!c) Fail(kpath, key, "names no " + typeName + " on '" + target->name() + "'");
     if (field == "enabled") {  // as in a component entry: a switch of behaviours, not a field
-      auto* behaviour = dynamic_cast<Behaviour*>(c);
+      auto* behaviour = c->As<Behaviour>();
       if (!behaviour) Fail(kpath, key, "enabled is not a field of " + typeName);
       if (!it->is_boolean()) Fail(kpath, key, "expects true or false, got " + Describe(*it));
       behaviour->SetEnabled(it->get<bool>());

@@ -18,6 +18,7 @@ Transform::Transform(GameObject* owner) {
 void Transform::MarkDirty() {
   if (dirty_) return;
   dirty_ = true;
+  ++placementChanges_;
   for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -44,6 +44,11 @@ class Transform final : public Component {
 
   const Mat4& localToWorldMatrix() const;
   const Mat4& worldToLocalMatrix() const;  // cached until the placement changes
+  // Moves on whenever the world placement may have changed since it was last read (its own or a
+  // parent's local placement, its parent). Something derived from the placement and kept with
+  // this number is still right while the number has not moved: reading the placement makes the
+  // next change of it, or of any parent, move the number.
+  uint32_t placementChanges() const { return placementChanges_; }
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
   Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
@@ -98,6 +103,7 @@ class Transform final : public Component {
   mutable Mat4 world_{1};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable bool dirty_ = true;
+  uint32_t placementChanges_ = 0;
   mutable Mat4 inverse_{1};            // of world_, made on demand (bullets' parents ask every step)
   mutable bool inverseStale_ = true;
   mutable bool rotationStale_ = true;

@@ -387,8 +387,8 @@ std::vector<GameObject*> World::CloneTrees(const std::vector<const GameObject*>&
 
   RemapVisitor remap(map);
   for (auto& [from, to] : pairs) {
-    auto* src = dynamic_cast<Component*>(from);
-    if (!src || dynamic_cast<Transform*>(from)) continue;
+    Component* src = from->AsComponent();
+    if (!src || src->Is<Transform>()) continue;
     auto* dst = static_cast<Component*>(to);
     CopyVisitor copy(*src, *dst, src->Type().size);
     dst->Reflect(copy);
@@ -453,7 +453,7 @@ void World::Destroy(GameObject* go, float delaySeconds) {
 
 void World::Destroy(Component* c) {
   if (!c || c->destroying_) return;
-  if (dynamic_cast<Transform*>(c)) {
+  if (c->Is<Transform>()) {
     Debug::LogError("[Engine] a Transform cannot be destroyed; destroy its GameObject instead ('" + c->name() + "')");
     return;
   }

@@ -250,7 +250,7 @@ std::vector<T*> FindObjectsOfType(bool includeInactive) {
   std::vector<T*> out;
   World::Current()->ForEachLoadedObject(includeInactive, [&](GameObject& go) {
     for (const auto& c : go.components())
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = c->template As<T>()) out.push_back(t);
   });
   return out;
 }

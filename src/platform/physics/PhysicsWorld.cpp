@@ -162,7 +162,7 @@ Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const {
 int32_t PhysicsWorld::FindBodySlot(const Collider& collider) const {
   for (const Transform* t = collider.transform(); t; t = t->parent())
     for (const auto& c : t->gameObject()->components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->slot_ >= 0) return rb->slot_;
+      if (auto* rb = c->As<Rigidbody>(); rb && rb->slot_ >= 0) return rb->slot_;
   return -1;
 }
 
@@ -183,7 +183,7 @@ void PhysicsWorld::QueueBody(int32_t slot) {
 // ---- Homes ---------------------------------------------------------------------------------------
 
 Home PhysicsWorld::ChooseHome(const ColliderRecord& r) const {
-  if (auto* mesh = dynamic_cast<const MeshCollider*>(r.collider); mesh && !mesh->hasShape()) return Home::None;
+  if (auto* mesh = r.collider->As<MeshCollider>(); mesh && !mesh->hasShape()) return Home::None;
   if (r.body < 0) return Home::Static;
   if (!r.trigger) return Home::Compound;
   bool projectile = reg_.body(r.body).rb->isKinematic() && settings_.matrix.IsProjectileLayer(r.layer);
@@ -355,7 +355,7 @@ void PhysicsWorld::AddProjectile(int32_t slot) {
   r.index = static_cast<int32_t>(projectiles_.size());
   Projectile p{slot, r.layer, r.body, settings_.matrix.Row(r.layer), r.object, r.collider, false, true, Vec3(0), Vec3(0), Vec3(0), Vec3(0)};
   // A change of the box queues the collider again, which makes a new entry: caching is safe.
-  if (auto* box = dynamic_cast<const BoxCollider*>(r.collider)) {
+  if (auto* box = r.collider->As<BoxCollider>()) {
     p.isBox = true;
     p.center = box->center();
     p.half = glm::abs(box->size()) * 0.5f;
@@ -399,7 +399,7 @@ void PhysicsWorld::RebuildTargets() {
     t.slot = slot;
     t.layerBit = 1u << r.layer;
     t.body = r.body;
-    if (auto* box = dynamic_cast<const BoxCollider*>(r.collider)) {
+    if (auto* box = r.collider->As<BoxCollider>()) {
       t.box = box->worldBox();
       t.bounds = t.box.bounds();
       t.axisAligned = geometry::IsAxisAligned(t.box.rotation);

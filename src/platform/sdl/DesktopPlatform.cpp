@@ -64,6 +64,7 @@ bool DesktopPlatform::PumpEvents(World& world) {
   bool open = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (!options_.takeInput && e.type != SDL_QUIT) continue;
     if (QueueSdlMouseOrKey(e, screen, input)) continue;
     switch (e.type) {
       case SDL_QUIT: open = false; break;

@@ -28,6 +28,8 @@ class World;
 struct PlatformOptions {
   bool headless = false;  // no window: draw off-screen (SDL's offscreen driver, EGL, no display)
   bool render = true;     // false: no drawing at all
+  bool takeInput = true;  // false: the mouse, touches, keys, resizes and backgrounding are dropped
+                          // (a replay brings its own); closing the window still quits
   int width = 540, height = 960;
   std::string title = "Squad Runner";
   bool vsync = true;

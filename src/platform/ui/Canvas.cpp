@@ -100,7 +100,7 @@ void Canvas::OnDisable() {
 bool CanvasGroup::AllowsInteraction(const GameObject* object) {
   for (const Transform* t = object ? object->transform() : nullptr; t; t = t->parent())
     for (const auto& c : t->gameObject()->components())
-      if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->isActiveAndEnabled() && !g->interactable())
+      if (auto* g = c->As<CanvasGroup>(); g && g->isActiveAndEnabled() && !g->interactable())
         return false;
   return true;
 }

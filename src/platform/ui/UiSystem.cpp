@@ -170,10 +170,10 @@ void UiSystem::DrawElement(UiBatch& batch, const UiElement& e) {
     if (!comp->isActiveAndEnabled()) continue;
     std::vector<Vec2> offsets;
     Color effect;
-    if (auto* shadow = dynamic_cast<Shadow*>(comp.get())) {
+    if (auto* shadow = comp->As<Shadow>()) {
       offsets = {shadow->effectDistance};
       effect = shadow->effectColor;
-    } else if (auto* outline = dynamic_cast<Outline*>(comp.get())) {
+    } else if (auto* outline = comp->As<Outline>()) {
       Vec2 d = outline->effectDistance;
       offsets = {{d.x, d.y}, {-d.x, d.y}, {d.x, -d.y}, {-d.x, -d.y}};
       effect = outline->effectColor;
@@ -229,18 +229,18 @@ void UiSystem::Collect(Transform* t, bool isRoot, const UiProjection& projection
   std::vector<Graphic*> graphics;
   for (const auto& c : go->components()) {
     if (!c->isActiveAndEnabled()) continue;
-    if (!isRoot && dynamic_cast<Canvas*>(c.get())) return;  // a canvas of its own
-    if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
+    if (!isRoot && c->Is<Canvas>()) return;  // a canvas of its own
+    if (auto* group = c->As<CanvasGroup>()) {
       state.alpha *= group->alpha();
       state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts();
-    } else if (dynamic_cast<RectMask2D*>(c.get())) {
+    } else if (c->Is<RectMask2D>()) {
       Rect local = RectTransform::Ensure(go)->rect();
       Mat4 m;
       float ppu;
       Rect bounds = projection.ScreenMatrix(*t, local, &m, &ppu) ? ScreenBounds(m, local) : Rect{};
       state.clip = state.clipped ? Intersect(state.clip, bounds) : bounds;
       state.clipped = true;
-    } else if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+    } else if (auto* g = c->As<Graphic>()) {
       graphics.push_back(g);
     }
   }
