@@ -31,9 +31,11 @@ std::string Decode(std::string_view text) {
   return out;
 }
 
-// The page has no machine folders, writes no files of its own and always draws.
-constexpr std::array<std::string_view, 6> kDesktopOnly = {"headless", "no-render", "data-dir",
-                                                          "assets", "screenshot", "validate-assets"};
+// The page has no machine folders, writes no files of its own, always draws and plays one game:
+// the developer tools that read or write files or play many games stay on the desktop.
+constexpr std::array<std::string_view, 11> kDesktopOnly = {
+    "headless", "no-render", "data-dir", "assets", "screenshot", "validate-assets",
+    "record",   "replay",    "balance",  "jobs",   "overview"};
 
 }  // namespace
 

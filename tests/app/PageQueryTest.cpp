@@ -42,7 +42,8 @@ TEST(PageQueryTest, TurnsTheQueryIntoCommandLineArguments) {
 
 TEST(PageQueryTest, RefusesWhatOnlyADesktopProgramCanDo) {
   for (const char* query : {"?headless", "?autoplay&no-render", "?data-dir=/tmp", "?assets=x", "?screenshot=a.png",
-                            "?validate-assets", "?no%2Drender"}) {
+                            "?validate-assets", "?no%2Drender", "?record=r.json", "?replay=r.json", "?balance=3",
+                            "?jobs=2", "?overview=4"}) {
     std::string error;
     EXPECT_FALSE(PageQueryArguments(query, &error).has_value()) << query;
     EXPECT_NE(error.find("not available in the browser"), std::string::npos) << query << ": " << error;
