@@ -2,6 +2,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "platform/WorldInternal.h"
 
 #include <map>
 #include <string>
@@ -25,7 +26,7 @@ bool Component::LearnKinship(ComponentClassId id, bool is) const {
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   if (gameObject() && gameObject()->world()) {
-    gameObject()->world()->SetComponentEnabled(this, enabled);
+    WorldInternal::SetComponentEnabled(*gameObject()->world(), this, enabled);
   } else {
     enabled_ = enabled;
   }

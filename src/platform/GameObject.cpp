@@ -2,6 +2,7 @@
 
 #include "platform/Debug.h"
 #include "platform/World.h"
+#include "platform/WorldInternal.h"
 
 #include <cassert>
 
@@ -29,7 +30,7 @@ void GameObject::SetLayer(int layer) {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  world_->RefreshActivation(this);
+  WorldInternal::RefreshActivation(*world_, this);
 }
 
 Layout* GameObject::layout() const {
@@ -56,7 +57,7 @@ Component* GameObject::AddComponent(const ComponentType& type) {
   c->gameObject_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
-  world_->OnComponentAdded(raw);
+  WorldInternal::OnComponentAdded(*world_, raw);
   return raw;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/GameObject.h"
 #include "platform/JsonText.h"
 #include "platform/World.h"
+#include "platform/WorldInternal.h"
 
 #include <nlohmann/json.hpp>
 
@@ -351,7 +352,7 @@ GameObject* BuildObject(const json& j, const std::string& path, Transform* paren
     go = world->CloneDormant(*prefab->root());
   } else {
     if (j.find("set") != j.end()) Fail(path + "/set", "set", "is only allowed on a nested prefab");
-    go = world->CreateDormant("GameObject");
+    go = WorldInternal::CreateDormant(*world, "GameObject");
   }
   if (!ctx.top) ctx.top = go;
   if (parent) go->transform()->SetParent(parent, false);
@@ -393,7 +394,7 @@ GameObject* BuildGuarded(std::string_view label, F&& build) {
   try {
     GameObject* root = build(ctx);
     ResolveRefs(ctx, root);
-    World::Current()->MarkPrefabAsset(root);
+    WorldInternal::MarkPrefabAsset(*World::Current(), root);
     return root;
   } catch (const LoadError& e) {
     if (ctx.top) World::Current()->DestroyImmediate(ctx.top->transform()->root()->gameObject());
@@ -425,7 +426,7 @@ GameObject* BuildLayoutTree(std::string_view label, const std::string& text) {
       if (it.key() != "objects") Fail("/" + it.key(), it.key(), "is not a key of a layout");
     auto objects = j.find("objects");
     if (objects == j.end() || !objects->is_array()) Fail("/objects", "objects", "expects a list of objects");
-    GameObject* container = World::Current()->CreateDormant(std::string(label));
+    GameObject* container = WorldInternal::CreateDormant(*World::Current(), std::string(label));
     ctx.top = container;
     ctx.layoutScope = true;
     for (size_t i = 0; i < objects->size(); ++i)

@@ -5,6 +5,7 @@
 #include "platform/JsonLoader.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "platform/WorldInternal.h"
 
 #include <algorithm>
 
@@ -125,7 +126,7 @@ Layout* LayoutManager::Build(const std::string& name, GameObject* container) {
   for (auto& r : roots) {
     if (GameObject* root = r.get()) {
       root->transform()->OnValidate();
-      world_.RefreshActivation(root);
+      WorldInternal::RefreshActivation(world_, root);
     }
   }
   return raw;

@@ -3,6 +3,7 @@
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "platform/WorldInternal.h"
 
 #include <algorithm>
 
@@ -165,7 +166,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   DetachFromParent();
   parent_ = parent;
   if (parent) parent->children_.push_back(this);
-  world->SetRootLayout(go, parent ? nullptr : oldLayout);
+  WorldInternal::SetRootLayout(*world, go, parent ? nullptr : oldLayout);
   (void)wasRoot;
 
   dirty_ = false;  // force the subtree to be re-marked from here
@@ -179,7 +180,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                        parentScale.z != 0 ? worldScale.z / parentScale.z : 0);
     MarkDirty();
   }
-  world->RefreshActivation(go);
+  WorldInternal::RefreshActivation(*world, go);
 }
 
 Transform* Transform::root() {

@@ -10,6 +10,7 @@
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
+#include "platform/WorldInternal.h"
 
 #include <nlohmann/json.hpp>
 
@@ -590,7 +591,8 @@ void DontDestroyOnLoad(GameObject* object) {
     Debug::LogWarning("[Engine] DontDestroyOnLoad works on root objects only ('" + object->name() + "')");
     return;
   }
-  World::Current()->SetRootLayout(object, World::Current()->layouts().dontDestroyOnLoad());
+  World& world = *World::Current();
+  WorldInternal::SetRootLayout(world, object, world.layouts().dontDestroyOnLoad());
 }
 
 }  // namespace sr

@@ -116,13 +116,7 @@ class World {
   // Objects and components the world holds (for tests and the asset check).
   size_t objectCount() const { return objects_.size(); }
 
-  // ---- Internal hooks used by the engine layer ----
-  GameObject* CreateDormant(std::string name);  // a prefab-asset object: never active
-  void MarkPrefabAsset(GameObject* root);
-  void RefreshActivation(GameObject* object);   // recompute active flags and run callbacks
-  void OnComponentAdded(Component* c);
-  void SetComponentEnabled(Component* c, bool enabled);
-  void SetRootLayout(GameObject* root, Layout* layout);
+  // True while the world shuts down (objects are being freed).
   bool isQuitting() const { return quitting_; }
 
   // Runs a callback of `component`, catching and logging what escapes it.
@@ -139,6 +133,15 @@ class World {
   static void LogCallbackError(Component* component, const char* callback, const char* what);
 
  private:
+  // The engine layer's own hooks, reached through WorldInternal (platform/WorldInternal.h).
+  friend class WorldInternal;
+  GameObject* CreateDormant(std::string name);
+  void MarkPrefabAsset(GameObject* root);
+  void RefreshActivation(GameObject* object);
+  void OnComponentAdded(Component* c);
+  void SetComponentEnabled(Component* c, bool enabled);
+  void SetRootLayout(GameObject* root, Layout* layout);
+
   struct SystemEntry {
     std::type_index type;
     std::unique_ptr<WorldSystem> system;
