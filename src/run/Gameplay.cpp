@@ -106,6 +106,12 @@ void Gameplay::ShowDeveloperButtons(bool shown) {
   SetObjectActive(loseButton.get(), shown);
 }
 
+std::string Gameplay::TuningName() {
+  Gameplay* g = Instance();
+  if (g && g->dataConfigSO) return g->dataConfigSO.path();
+  return "the tuning record";
+}
+
 const sr::DataConfig& Gameplay::Tuning() {
   static const sr::DataConfig empty;
   static uint64_t warnedWorld = 0;

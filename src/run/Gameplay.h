@@ -62,6 +62,8 @@ class Gameplay final : public Scene {
   // The current screen's tuning record; an empty record (after one error line) when there is no
   // gameplay screen or it has no tuning asset.
   static const sr::DataConfig& Tuning();
+  // Where that record comes from, for error lines: the tuning asset's path, or "the tuning record".
+  static std::string TuningName();
   // A copy of `effect` at world position `at`, kept under the current gameplay screen so that it
   // goes with the screen instead of piling up across levels (a root copy without a screen).
   static GameObject* ShowEffect(const Prefab& effect, const Vec3& at);

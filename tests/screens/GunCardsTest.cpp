@@ -18,8 +18,8 @@ namespace {
 
 class GunCardsTest : public test::HomeTest {
  protected:
-  PanelCollectionController& panel() { return *home().collectionPanel->GetComponent<PanelCollectionController>(); }
-  PopUpNewGun& popup() { return *home().popUpCard->GetComponent<PopUpNewGun>(); }
+  PanelCollectionController& panel() { return *home().cards.collectionPanel->GetComponent<PanelCollectionController>(); }
+  PopUpNewGun& popup() { return *home().cards.popUpCard->GetComponent<PopUpNewGun>(); }
   std::vector<GameObject*> ShownPopupCards() {
     std::vector<GameObject*> out;
     for (Transform* t : popup().content->transform()->children())
@@ -36,9 +36,9 @@ TEST_F(GunCardsTest, TheCollectionShowsOwnedCardsUnlockedAndTheOthersLocked) {
     MakeWorld();
     Boot({.level = 2, .maxIndexLevelCard = stored});
     Wait(3.0f);  // a new-gun popup is over
-    EXPECT_FALSE(Visible(home().collectionPanel.get()));
-    Tap(home().collectionBtt.get());
-    ASSERT_TRUE(Visible(home().collectionPanel.get()));
+    EXPECT_FALSE(Visible(home().cards.collectionPanel.get()));
+    Tap(home().cards.collectionBtt.get());
+    ASSERT_TRUE(Visible(home().cards.collectionPanel.get()));
     ASSERT_GE(panel().cardCollections.size(), 4u);
     for (size_t i = 0; i < panel().cardCollections.size(); ++i) {
       SCOPED_TRACE(i);
@@ -54,8 +54,8 @@ TEST_F(GunCardsTest, TheCollectionShowsOwnedCardsUnlockedAndTheOthersLocked) {
       EXPECT_EQ(card.dmg->text(), std::to_string(tuning().colorConfig[i].level));
       EXPECT_EQ(card.fireRate->text(), CardNumberText(tuning().colorConfig[i].fireRatePerLv));
     }
-    Tap(home().collectionPanel->transform()->Find("Window/Close")->gameObject());
-    EXPECT_FALSE(Visible(home().collectionPanel.get()));
+    Tap(home().cards.collectionPanel->transform()->Find("Window/Close")->gameObject());
+    EXPECT_FALSE(Visible(home().cards.collectionPanel.get()));
   }
 }
 
@@ -78,7 +78,7 @@ TEST_F(GunCardsTest, TheNewGunPopupShowsTheNewCardsThenFliesThemAway) {
     SCOPED_TRACE(testing::Message() << c.owned << " -> " << c.max);
     MakeWorld();
     Boot({.level = 2, .maxIndexLevelCard = c.owned});  // level 2 earns card 0: no popup at start
-    ASSERT_FALSE(Visible(home().popUpCard.get()));
+    ASSERT_FALSE(Visible(home().cards.popUpCard.get()));
     home().ShowPopUpNewGun(c.max);
     std::vector<GameObject*> shown = ShownPopupCards();
     ASSERT_EQ(shown.size(), c.cards);
@@ -87,12 +87,12 @@ TEST_F(GunCardsTest, TheNewGunPopupShowsTheNewCardsThenFliesThemAway) {
       EXPECT_FLOAT_EQ(shown[i]->transform()->localScale().x, c.scale);
     }
     Wait(1.9f);
-    EXPECT_TRUE(Visible(home().popUpCard.get()));
+    EXPECT_TRUE(Visible(home().cards.popUpCard.get()));
     Wait(0.2f);
     EXPECT_TRUE(popup().isClose);
     popup().CLosePopup();  // ignored while closing
     Wait(0.7f);
-    EXPECT_FALSE(Visible(home().popUpCard.get()));
+    EXPECT_FALSE(Visible(home().cards.popUpCard.get()));
     EXPECT_FALSE(popup().isClose);
     EXPECT_FLOAT_EQ(popup().img->color().a, 0.4f);
     EXPECT_TRUE(popup().tut->activeSelf());
@@ -103,20 +103,20 @@ TEST_F(GunCardsTest, TheNewGunPopupShowsTheNewCardsThenFliesThemAway) {
 TEST_F(GunCardsTest, ReachingALevelWithANewCardShowsItOnce) {
   Boot({.level = 6, .maxIndexLevelCard = 1});
   EXPECT_EQ(Profile::MaxIndexLevelCard(), 2);
-  ASSERT_TRUE(Visible(home().popUpCard.get()));
+  ASSERT_TRUE(Visible(home().cards.popUpCard.get()));
   std::vector<GameObject*> shown = ShownPopupCards();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->GetComponent<NewCardController>()->id, 2);
 
   MakeWorld();
   Boot({.level = 7, .maxIndexLevelCard = 2});
-  EXPECT_FALSE(Visible(home().popUpCard.get()));
+  EXPECT_FALSE(Visible(home().cards.popUpCard.get()));
 }
 
 TEST(EarnedCardTest, FollowsTheStartingShooterLevelAndKeepsTheLastCard) {
   const std::pair<int32_t, int32_t> cases[] = {{1, 0}, {2, 0}, {3, 1}, {5, 1}, {6, 2}, {9, 2},
                                                {10, 3}, {14, 3}, {15, 4}, {19, 4}, {20, 4}, {60, 4}};
-  for (auto [level, card] : cases) EXPECT_EQ(HomeUI::EarnedCardIndex(level), card) << level;
+  for (auto [level, card] : cases) EXPECT_EQ(HomeCards::EarnedCardIndex(level), card) << level;
 }
 
 TEST(CardProcessTest, NextCardAndFillByLevel) {
