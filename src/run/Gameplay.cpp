@@ -348,6 +348,7 @@ void Gameplay::GoalSequence() {
   if (!finish || !runner) return;
   switch (finish->typeFinish) {
     case TypeFinish::Type3:
+      SetObjectActive(levelText.get(), false);  // it would cover the far arena
       runner->UpdateCamFinish3();
       runner->ChangeState(PlayerController::PlayerState::Stop);
       RunScreens::ShowFightButton();

@@ -5,6 +5,7 @@
 #include "framework/SoundManager.h"
 #include "framework/Utility.h"
 #include "platform/Button.h"
+#include "platform/Joystick.h"
 #include "platform/Time.h"
 #include "run/ChildController.h"
 #include "run/Level.h"
@@ -94,6 +95,13 @@ void HomeGunPurchase::Fight(const HomeUI& home) {
 void HomeGunPurchase::UpdateHandHint() {
   Gameplay* g = Gameplay::Instance();
   if (!g || !g->isGoal || VisibleInHierarchy(buyGunAds)) return;
+  // Once the fight has begun the buy button sits over the joystick; the hint leaves it once the
+  // player has found the stick.
+  if (const Joystick* stick = g->joystick.get(); !joystickUsed && stick && stick->isPressed()) {
+    joystickUsed = true;
+    SetActive(handBuyGun, false);
+  }
+  if (joystickUsed) return;
   if (!fn3BuyGun || !fn3BuyGun->gameObject()->activeInHierarchy()) return;
   delayTime -= Time::deltaTime();
   if (delayTime < 0) SetActive(handBuyGun, true);

@@ -39,6 +39,8 @@ class HomeGunPurchase {
   int32_t amountMoney = 0;                  // coins available for guns during the finish
   float delayTime = kHandHintDelay;         // s left before handBuyGun shows
   bool fighting = false;
+  bool joystickUsed = false;  // the battle's stick was used: the buy hint, which then sits over it,
+                              // stays away
 
   // Shows FightButton, then the buy-gun button.
   void ShowFightButton(const HomeUI& home);
@@ -53,7 +55,8 @@ class HomeGunPurchase {
   void CheckBuyGun(const HomeUI& home);
   void OnClickBuyGun(HomeUI& home);
   void Fight(const HomeUI& home);
-  // Every frame: counts the idle time at the finish down to the buy hint.
+  // Every frame: counts the idle time at the finish down to the buy hint, until the player first
+  // takes the battle's joystick.
   void UpdateHandHint();
 
   void Reflect(FieldVisitor& v);

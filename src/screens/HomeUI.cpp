@@ -58,6 +58,7 @@ void HomeUI::Reflect(FieldVisitor& v) {
   v("lvTxtNew", lvTxtNew);
   v("LvTxtOld", LvTxtOld);
   v("processBar", processBar);
+  v("progress", progress);
   shop.Reflect(v);
   gunPurchase.Reflect(v);
   cards.Reflect(v);
@@ -74,6 +75,11 @@ void HomeUI::OnFinishBudget(int32_t owned) {
   if (!home) return;
   home->gunPurchase.amountMoney = owned;
   home->CheckBuyGun();
+}
+
+void HomeUI::ShowFightButton() {
+  if (GameObject* bar = progress.get()) bar->SetActive(false);
+  gunPurchase.ShowFightButton(*this);
 }
 
 }  // namespace sr

@@ -29,6 +29,8 @@ class HomeUI final : public Scene, public HomeOverlay {
   AssetRef<DataConfigSO> dataConfigSO;
   Ref<Text> lvTxtNew, LvTxtOld;  // ends of the progress bar
   Ref<Image> processBar;         // level progress (fill amount)
+  Ref<GameObject> progress;      // the bar with its two level numbers; hidden in the merge battle,
+                                 // where it would cover the far arena
   HomeShop shop;                 // upgrades and x2 start, before the run
   HomeGunPurchase gunPurchase;   // fight and buy-gun buttons at a merge-battle finish
   HomeCards cards;               // gun collection and new-gun popup
@@ -45,8 +47,8 @@ class HomeUI final : public Scene, public HomeOverlay {
   void HideBuyGunBtt() override { gunPurchase.HideBuyGunBtt(); }
   void EndTween() override { gunPurchase.EndTween(); }
   void SetMoneyBuyGun() override { gunPurchase.SetMoneyBuyGun(*this); }
-  // Shows FightButton, then the buy-gun button (ShowBuyGunButton).
-  void ShowFightButton() override { gunPurchase.ShowFightButton(*this); }
+  // Hides the progress bar, shows FightButton, then the buy-gun button (ShowBuyGunButton).
+  void ShowFightButton() override;
 
   // ---- Bound to the layout's controls ----
   void OnFirerateUpgrade() { shop.OnFirerateUpgrade(*this); }

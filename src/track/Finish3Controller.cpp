@@ -16,6 +16,7 @@
 #include "track/AllFinishControl.h"
 #include "track/BossType2.h"
 #include "track/CharFinish3.h"
+#include "track/FightFocus.h"
 #include "track/FinishState.h"
 #include "track/HeadController.h"
 #include "track/HeadTailRun.h"
@@ -46,8 +47,14 @@ int32_t Finish3Controller::IndexColor() { return HeadTailRun::IndexColor(); }
 void Finish3Controller::UpdateCamFinish(Transform* head) {
   VirtualCamera* cam = cmFinish.get();
   if (!cam) return;
-  cam->follow = head;
-  cam->lookAt = head;
+  // With a focus the camera frames the whole fight, not the head alone.
+  Transform* target = head;
+  if (FightFocus* focus = cameraFocus.get()) {
+    focus->Place();
+    target = focus->transform();
+  }
+  cam->follow = target;
+  cam->lookAt = target;
   cam->gameObject()->SetActive(true);
   cam->SetEnabled(true);
 }
@@ -282,6 +289,7 @@ void Finish3Controller::Reflect(FieldVisitor& v) {
   v("currentCount", currentCount);
   v("boundX", boundX);
   v("floor", floor);
+  v("cameraFocus", cameraFocus);
 }
 
 void Finish3Controller::Start() {

@@ -19,9 +19,10 @@ namespace sr {
 
 class AllFinishControl;
 class BossType2;
+class BoxCollider;
 class CharFinish3;
 class ChildController;
-class BoxCollider;
+class FightFocus;
 class HeadController;
 class VirtualCamera;
 
@@ -48,11 +49,13 @@ class Finish3Controller final : public MergeBattle {
   int32_t currentCount = 0;                      // unit count at the last sound check
   float boundX = 6.2f;                           // the head stays within ±boundX of the section's x (local)
   Ref<BoxCollider> floor;                        // the battle floor: the head stops before its far end
+  Ref<FightFocus> cameraFocus;                   // what the battle camera frames (the head when unset)
 
   // Colour variant of the chain for the player's progress (Profile::Level()).
   static int32_t IndexColor();
 
-  // The battle camera follows and looks at `head`, and is shown.
+  // The battle camera is shown, following and looking at the fight around `head` (cameraFocus),
+  // or at `head` itself without a focus.
   void UpdateCamFinish(Transform* head);
   // Every unit (and the chain, when it has a target) aims at the boss nearest the head.
   void SetupGoal3(const std::vector<Ref<BossType2>>& listBossType2);

@@ -5,6 +5,7 @@
 
 #include "framework/Profile.h"
 #include "platform/Camera.h"
+#include "platform/CameraRig.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Joystick.h"
@@ -24,6 +25,7 @@
 #include "track/CharFinish3.h"
 #include "track/Finish3Controller.h"
 #include "track/FinishController.h"
+#include "track/FightFocus.h"
 #include "track/FinishState.h"
 #include "track/HeadController.h"
 #include "track/SlotFinish3.h"
@@ -115,6 +117,14 @@ class BattleTest : public test::RunTest {
     CharFinish3* unit = battle->listCharFinish.front().get();
     unit->transform()->SetPosition(Stage(stage)->wallCheckState->transform()->position() + Vec3(0, 1, 0));
     Step(2);
+  }
+  // The gameplay screen's main camera, driven by the live virtual camera (cut, no blend).
+  Camera* MainCamera() {
+    GameObject* go = GameObject::Create("Main Camera", gameplay->transform());
+    go->SetTag("MainCamera");
+    Camera* camera = go->AddComponent<Camera>();
+    go->AddComponent<CameraBrain>()->blendTime = 0;
+    return camera;
   }
   bool Attacking(int stage) const {
     for (BossType2* b : Bosses(stage))
@@ -507,6 +517,52 @@ TEST_F(BattleTest, GiftUnitsOfAClearedArenaAimAtNoDeadBoss) {
     ASSERT_NE(unit->target.get(), nullptr);
     EXPECT_FALSE(unit->target->isDead);
   }
+}
+
+// ---- Reading the battle ----
+
+TEST_F(BattleTest, TheCameraKeepsTheFightInViewAndThePlatesFaceIt) {
+  Build();
+  Camera* camera = MainCamera();
+  ReachGoal({0, 1, 2, 3, 0});
+  Fight();
+  for (BossType2* b : Bosses(0)) b->agent->SetEnabled(false);  // they stand; the chain walks
+  Joystick* stick = HoldStick();
+  MouseDown({10, 10});  // the chain follows the head while the pointer is held
+  PushStick(stick, glm::normalize(Vec2(1, 1)));
+  StepSeconds(1.0f);
+  PushStick(stick, {-1, 0});
+  StepSeconds(0.6f);
+  PushStick(stick, {0, 0});
+  MouseUp({10, 10});  // the chain stands where it trails
+  StepSeconds(1.5f);  // the damped camera catches up
+  // Above the joystick and the buy button (the lower quarter) and below the top edge.
+  const float w = static_cast<float>(input().screenWidth()), h = static_cast<float>(input().screenHeight());
+  auto inView = [&](const Vec3& p) {
+    Vec3 s = camera->WorldToScreenPoint(p);
+    return s.z > 0 && s.x >= 0 && s.x <= w && s.y >= 0.27f * h && s.y <= h;
+  };
+  for (const auto& ref : battle->listCharFinish) {
+    CharFinish3* unit = ref.get();
+    EXPECT_TRUE(inView(unit->transform()->position())) << "unit at " << unit->transform()->position().x << ", "
+                                                       << unit->transform()->position().z;
+    // The shown number plate turns its readable side to the camera, however the unit turned.
+    for (Transform* look : unit->skinTheme2->transform()->children()) {
+      if (!look->gameObject()->activeSelf()) continue;
+      Transform* number = look->Find("Number");
+      ASSERT_NE(number, nullptr);
+      const Vec3 toCamera = glm::normalize(camera->transform()->position() - number->position());
+      EXPECT_GT(glm::dot(-number->forward(), toCamera), 0.95f) << "plate of unit level " << unit->currentLevel;
+    }
+  }
+  BossType2* target = battle->target.get();
+  ASSERT_NE(target, nullptr);
+  if (glm::distance(target->transform()->position(), battle->headFinish->transform()->position()) <= FightFocus::kBossRange) {
+    EXPECT_TRUE(inView(target->transform()->position())) << "the boss the chain fights";
+  }
+  // The stage's sign reads towards the camera too.
+  const Vec3 toCamera = glm::normalize(camera->transform()->position() - Stage(0)->textCountBoss->transform()->position());
+  EXPECT_GT(glm::dot(-Stage(0)->textCountBoss->transform()->forward(), toCamera), 0.95f);
 }
 
 // ---- The stage gift ----

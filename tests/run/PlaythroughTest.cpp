@@ -25,14 +25,14 @@ namespace {
 class PlaythroughTest : public test::WorldTest {
  protected:
   void SetUp() override { RunRecorder::Reset(); }
-  // Steps until the gameplay screen has placed its level; false after `frames` frames.
-  // Steps until the gameplay screen has placed its level and the loading shield has faded out;
-  // false after `frames` frames.
+  // Steps until the gameplay screen has placed its level and the covers over it have gone (the
+  // loading shield fades out in 0.5 s, the boot screen's cover stands 1 s); false after `frames`
+  // frames.
   bool WaitForLevel(int frames = 900) {
     for (int i = 0; i < frames; ++i) {
       Gameplay* g = Gameplay::Instance();
       if (g && g->Level() && g->playerController) {
-        StepSeconds(0.5f);
+        StepSeconds(1.0f);
         return true;
       }
       Step();

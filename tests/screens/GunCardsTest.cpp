@@ -30,11 +30,16 @@ class GunCardsTest : public test::HomeTest {
 };
 
 TEST_F(GunCardsTest, TheCollectionShowsOwnedCardsUnlockedAndTheOthersLocked) {
-  // A new player (-1) is given the starting gun, card 0, when the first home overlay opens.
-  for (auto [stored, owned] : {std::pair{-1, 0}, std::pair{2, 2}}) {
+  // A new player (-1) is given the starting gun, card 0, when the first home overlay opens. A
+  // card's damage is what its gun's bullets hit for: (level + 1) × the bought damage multiplier
+  // (1 + 1 per damage level above the first, in the shipped tuning).
+  struct CollectionCase {
+    int32_t stored, owned, levelDmg;
+  };
+  for (auto [stored, owned, levelDmg] : {CollectionCase{-1, 0, 1}, CollectionCase{2, 2, 3}}) {
     SCOPED_TRACE(stored);
     MakeWorld();
-    Boot({.level = 2, .maxIndexLevelCard = stored});
+    Boot({.level = 2, .levelDmg = levelDmg, .maxIndexLevelCard = stored});
     Wait(3.0f);  // a new-gun popup is over
     EXPECT_FALSE(Visible(home().cards.collectionPanel.get()));
     Tap(home().cards.collectionBtt.get());
@@ -51,7 +56,7 @@ TEST_F(GunCardsTest, TheCollectionShowsOwnedCardsUnlockedAndTheOthersLocked) {
       EXPECT_EQ(card.lockImgAvt->sprite(), tuning().listCardGun[i].lockAvatar.get());
       if (!unlocked) continue;
       EXPECT_EQ(card.unlockImgAvt->sprite(), tuning().listCardGun[i].avatar.get());
-      EXPECT_EQ(card.dmg->text(), std::to_string(tuning().colorConfig[i].level));
+      EXPECT_EQ(card.dmg->text(), std::to_string((tuning().colorConfig[i].level + 1) * levelDmg));
       EXPECT_EQ(card.fireRate->text(), CardNumberText(tuning().colorConfig[i].fireRatePerLv));
     }
     Tap(home().cards.collectionPanel->transform()->Find("Window/Close")->gameObject());
@@ -133,10 +138,10 @@ TEST(CardProcessTest, NextCardAndFillByLevel) {
   }
 }
 
-// The win screen's widget: the next card's picture fills over 1 s, clamped to 0..1, and its panel
-// hides 2 s after the fill.
+// The win screen's widget: the next card's picture fills over 1 s, clamped to 0..1, a label counts
+// the share, and its panel hides 2 s after the fill.
 TEST_F(GunCardsTest, CardProgressFillsThenHidesItsPanel) {
-  for (auto [level, card, fill] : {std::tuple{11, 4, 0.0f}, std::tuple{16, 1, 1.0f}}) {
+  for (auto [level, card, fill] : {std::tuple{11, 4, 0.0f}, std::tuple{16, 1, 1.0f}, std::tuple{4, 2, 0.5f}}) {
     SCOPED_TRACE(level);
     MakeWorld();
     Boot({.level = level, .maxIndexLevelCard = 4});
@@ -149,13 +154,16 @@ TEST_F(GunCardsTest, CardProgressFillsThenHidesItsPanel) {
     process->lockImgAvt = lock;
     process->unlockImgAvt = unlock;
     process->panel = panelGo;
+    process->percentText = GameObject::Create("Percent", panelGo->transform())->AddComponent<Text>();
     widget->SetActive(false);
     process->LoadCardProcess();
+    EXPECT_EQ(process->percentText->text(), "50%") << "from the picture's configured fill";
     EXPECT_TRUE(widget->activeSelf());
     EXPECT_EQ(process->id, card);
     EXPECT_EQ(unlock->sprite(), tuning().listCardGun[static_cast<size_t>(card)].avatar.get());
     Wait(1.1f);
     EXPECT_FLOAT_EQ(unlock->fillAmount(), fill);
+    EXPECT_EQ(process->percentText->text(), std::to_string(static_cast<int>(fill * 100)) + "%");
     Wait(1.8f);
     EXPECT_TRUE(panelGo->activeSelf());
     Wait(0.3f);

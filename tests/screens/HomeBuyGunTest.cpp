@@ -6,6 +6,7 @@
 #include "framework/Profile.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
+#include "platform/Joystick.h"
 #include "platform/Text.h"
 #include "run/Gameplay.h"
 #include "run/Level.h"
@@ -126,6 +127,29 @@ TEST_F(HomeBuyGunTest, TheBuyHintFollowsTheIdleTime) {
   TapAndWatch(buyButton());  // a video: the wait has run out, the hint is back at once
   EXPECT_TRUE(Visible(hint));
   EXPECT_EQ(LevelEvents(), (Events{"level_2_BuyGun2Ads", "level_2_BuyGun2"}));
+}
+
+// In the battle the buy button sits over the joystick, and so does its hint: the hint leaves for
+// good once the player takes the stick, and the level's progress bar, full by now, makes room for
+// the far arena.
+TEST_F(HomeBuyGunTest, TheBuyHintLeavesForGoodOnceTheJoystickIsTaken) {
+  Boot({.level = 2, .coins = 0});
+  ReachTheFinish(0);
+  EXPECT_FALSE(Visible(home().progress.get()));
+  Wait(4.5f);
+  ASSERT_TRUE(Visible(home().gunPurchase.handBuyGun.get()));
+  Joystick* stick = gameplay().joystick.get();
+  ASSERT_NE(stick, nullptr);
+  stick->gameObject()->SetActive(true);
+  PointerEventData e;
+  e.pointerId = 0;
+  e.position = stick->Centre();
+  stick->OnPointerDown(e);
+  Step();
+  EXPECT_FALSE(Visible(home().gunPurchase.handBuyGun.get()));
+  stick->OnPointerUp(e);
+  Wait(5.0f);
+  EXPECT_FALSE(Visible(home().gunPurchase.handBuyGun.get()));
 }
 
 TEST_F(HomeBuyGunTest, TheLossStopsTheButtonAndItsHint) {
