@@ -2,6 +2,7 @@
 
 #include "AssetCheck.h"
 #include "AutoPlayer.h"
+#include "ErrorScreen.h"
 #include "Balance.h"
 #include "LevelOverview.h"
 #include "SessionRecording.h"
@@ -9,12 +10,14 @@
 
 #include "GameTypes.h"
 #include "framework/Profile.h"
+#include "framework/GameManager.h"
 #include "framework/RunRecorder.h"
 #include "platform/AdService.h"
 #include "platform/App.h"
 #include "platform/Assets.h"
 #include "platform/Debug.h"
 #include "platform/FileUtil.h"
+#include "platform/GameObject.h"
 #include "platform/Layouts.h"
 #include "platform/Time.h"
 #include "platform/World.h"
@@ -93,6 +96,25 @@ int RunAssetCheck(const WorldConfig& config) {
   std::fprintf(stderr, "asset check: %d files, %zu problem%s, %zu warning%s\n", report.filesChecked, failures,
                failures == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
   return failures == 0 ? 0 : 1;
+}
+
+template <class T>
+bool HoldsComponent(const Layout& layout) {
+  for (GameObject* root : layout.rootObjects())
+    if (root->GetComponentInChildren<T>(true)) return true;
+  return false;
+}
+
+// The reason the boot layout did not load, for the one line a player or developer reads.
+std::string WhyNoBootLayout(World& world, const std::string& layout) {
+  namespace fs = std::filesystem;
+  const std::string folder = world.resources().roots().empty() ? "" : world.resources().roots().front();
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return "the assets folder '" + folder + "' does not exist (see --assets)";
+  const std::string file = "Layouts/" + layout + ".json";
+  if (!world.resources().Locate("Layouts/" + layout, std::array<const char*, 1>{".json"}))
+    return "the assets folder '" + folder + "' has no " + file;
+  return "the boot layout " + file + " does not load";
 }
 
 WorldConfig MakeWorldConfig(const CommandLine& cl, const char* argv0) {
@@ -198,6 +220,7 @@ std::unique_ptr<GameSession> GameSession::Start(const CommandLine& cl, const cha
   options.renderSettings.smoothEdges = !cl.screenshot.empty() || !cl.headless;
   options.takeInput = replay == nullptr;
   std::unique_ptr<GameSession> session(new GameSession());
+  session->builtAssets_ = DefaultAssetsDir(argv0);
   session->platform_ = HostPlatform::Create(options);
   if (!session->platform_) {
     std::fprintf(stderr, "squadrun: cannot open the %s (see the log above)\n", cl.headless ? "off-screen surface" : "window");
@@ -219,12 +242,27 @@ std::unique_ptr<GameSession> GameSession::Start(const CommandLine& cl, const cha
   }
   session->advertPause_ = std::make_unique<AdvertPause>();
   // The boot layout holds the long-lived services; it starts the game.
-  if (!cl.layout.empty()) {
-    if (!world.layouts().LoadNow(cl.layout)) return nullptr;
-  } else if (world.resources().Locate("Layouts/GameManager", std::array<const char*, 1>{".json"})) {
-    world.layouts().LoadNow("GameManager");
+  const std::string boot = cl.layout.empty() ? "GameManager" : cl.layout;
+  Layout* layout = world.layouts().LoadNow(boot);
+  if (!layout) {
+    Application::ReportFatalError(WhyNoBootLayout(world, boot));
+  } else if (cl.layout.empty() && !HoldsComponent<GameManager>(*layout)) {
+    Application::ReportFatalError("the boot layout Layouts/" + boot + ".json has no GameManager: nothing would start the game");
   }
   return session;
+}
+
+void GameSession::ShowErrorScreen(std::string message) {
+  // The game's world may be half-built: the screen gets a world of its own, with the same
+  // assets (for the font) and no data folder (it writes nothing).
+  WorldConfig config = world_->config();
+  config.dataDir.clear();
+  config.assetRoots.push_back(builtAssets_);  // the font, when --assets names a broken folder
+  autoPlayer_.reset();
+  world_.reset();
+  world_ = std::make_unique<World>(config);
+  platform_->Attach(*world_);
+  BuildErrorScreen(message);
 }
 
 void GameSession::Record(Recording& recording) { recorder_ = std::make_unique<RecordingWriter>(recording); }
@@ -266,13 +304,22 @@ int RunGame(const CommandLine& cl, const char* argv0) {
   auto session = GameSession::Start(effective, argv0, replay ? &*replay : nullptr);
   if (!session) return 1;
   if (recording) session->Record(*recording);
-  World& world = session->world();
   std::string exitReason = "quit";
   int rc = 0;
   auto frameStart = Clock::now();
-  while (!session->replayDone() && session->Step()) {
+  while (!session->replayDone()) {
+    // Content the game cannot go on without: headless runs stop at once with the reason; a
+    // window shows it until closed.
+    if (std::string fatal = Application::fatalError(); !fatal.empty()) {  // a copy: the world goes
+      std::fprintf(stderr, "squadrun: %s\n", fatal.c_str());
+      exitReason = "error";
+      rc = 1;
+      if (cl.headless) break;
+      session->ShowErrorScreen(fatal);
+    }
+    if (!session->Step()) break;
     if (const char* reason = StopReason(cl, session->frames())) {
-      exitReason = reason;
+      if (rc == 0) exitReason = reason;  // an error stays the reason
       break;
     }
     // A window keeps to the target frame rate; headless runs go as fast as they can.
@@ -285,6 +332,7 @@ int RunGame(const CommandLine& cl, const char* argv0) {
   }
   if (session->replayDone()) exitReason = "replay";
   if (recording && !WriteRecording(cl.record, *recording)) rc = 1;
+  World& world = session->world();
   if (!cl.screenshot.empty()) {
     std::string error;
     if (!session->platform().SaveScreenshot(world, cl.screenshot, &error)) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string>
 
 namespace sr {
 
@@ -23,9 +24,9 @@ struct Recording;
 class GameSession {
  public:
   // Opens the platform, builds the world and loads the boot layout (or cl.layout). Null, with the
-  // reason on stderr, when the platform cannot open or the layout cannot load. With `replay` the
-  // session takes its input from the recording (cl carries its options, see BeginReplay), not
-  // from the platform.
+  // reason on stderr, when the platform cannot open; a layout that cannot load is reported as the
+  // game's fatal error (Application::fatalError). With `replay` the session takes its input from
+  // the recording (cl carries its options, see BeginReplay), not from the platform.
   static std::unique_ptr<GameSession> Start(const CommandLine& cl, const char* argv0, const Recording* replay = nullptr);
   ~GameSession();
   GameSession(const GameSession&) = delete;
@@ -34,6 +35,9 @@ class GameSession {
   // One frame of the loop: events, the autoplay player's input, the world's frame, presentation.
   // False (and no frame run) when the platform asks to quit.
   bool Step();
+  // Replaces the game's world by one that shows `message` (see ErrorScreen.h); `message` is a
+  // copy, as it may come from the world that goes.
+  void ShowErrorScreen(std::string message);
   World& world() { return *world_; }
   HostPlatform& platform() { return *platform_; }
   uint64_t frames() const { return frames_; }
@@ -53,6 +57,7 @@ class GameSession {
   std::unique_ptr<RecordingWriter> recorder_;
   std::unique_ptr<RecordingPlayer> replay_;
   uint64_t frames_ = 0;
+  std::string builtAssets_;  // the assets beside the program
 };
 
 // The assets folder of the command line: --assets, else assets/ beside the program.

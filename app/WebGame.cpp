@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,11 @@ void Stop(PageRun& run, const std::string& reason) {
 
 void Frame(PageRun& run) {
   if (!run.session || run.session->platform().hidden()) return;
+  // Content the game cannot go on without: the page shows the reason, as a window does.
+  if (std::string fatal = Application::fatalError(); !fatal.empty()) {  // a copy: the world goes
+    std::fprintf(stderr, "squadrun: %s\n", fatal.c_str());
+    run.session->ShowErrorScreen(fatal);
+  }
   if (!run.session->Step()) {
     Stop(run, "quit");
     return;

@@ -28,4 +28,8 @@ void AddAssetCheck(AssetCheckHook hook);
 // Needs a current world whose asset roots are the folders to check.
 AssetCheckReport CheckAssets();
 
+// Runs `load` and adds every error line it logs as a problem of `file`, every warning line as a
+// warning, except lines already in `out` (an asset reports once, where it is first loaded).
+void CaptureLoadLines(const std::string& file, std::vector<AssetProblem>& out, const std::function<void()>& load);
+
 }  // namespace sr

@@ -1,9 +1,14 @@
 #include "GameAssetChecks.h"
 
+#include "framework/GameManager.h"
 #include "framework/LevelManager.h"
+#include "framework/SceneBase.h"
+#include "framework/SceneNames.h"
 #include "platform/Assets.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
+#include "platform/JsonLoader.h"
+#include "platform/World.h"
 #include "platform/Physics.h"
 #include "platform/Spline.h"
 #include "run/Char2048.h"
@@ -44,6 +49,7 @@ class Checker {
   const DataConfig* LoadTuning();
   void CheckTuning(const DataConfig& tuning);
   void CheckLevelList();
+  void CheckScreens();
   void CheckFinishes(const DataConfig& tuning);
   void CheckPlacedItems(const DataConfig& tuning);
 
@@ -63,17 +69,8 @@ class Checker {
 
 template <class T>
 T* Checker::LoadCapturing(const std::string& path, const std::string& file) {
-  std::vector<std::string> lines;
-  Debug::SetSink([&](LogLevel level, std::string_view text) {
-    if (level == LogLevel::Error) lines.emplace_back(text);
-  });
-  T* asset = Resources::Load<T>(path);
-  Debug::SetSink(nullptr);
-  // The generic pass may have reported this file already; the same line twice says nothing new.
-  std::set<std::string> known;
-  for (const AssetProblem& p : problems_) known.insert(p.message);
-  for (std::string& line : lines)
-    if (!known.count(line)) problems_.push_back({file, std::move(line)});
+  T* asset = nullptr;
+  CaptureLoadLines(file, problems_, [&] { asset = Resources::Load<T>(path); });
   return asset;
 }
 
@@ -149,10 +146,35 @@ void Checker::CheckLevel(const std::string& name, const std::string& where) {
     Problem(file, "no Level component");
     return;
   }
-  const SplineComputer* track = level->GetComponentInChildren<SplineComputer>(true);
-  if (!track || track->points().size() < 2)
-    Problem(file, "Level: no track among its children (a SplineComputer with two points or more)");
-  if (!level->finishTransform) Problem(file, "Level.finishTransform: not set, there is no point to place the finish at");
+  if (std::string problem = level->Problem(); !problem.empty()) Problem(file, problem);
+}
+
+// ---- The screens the game opens ----
+
+void Checker::CheckScreens() {
+  for (const std::string& name : SceneNames::ScenesNameArray) {
+    const bool boot = name == SceneNames::ScenesNameArray.front();
+    const std::string file = "Layouts/" + name + ".json";
+    auto source = Resources::Cache().Locate("Layouts/" + name, std::array<const char*, 1>{".json"});
+    if (!source) {
+      Problem(file, boot ? "missing: it is the boot layout, which starts the game"
+                         : "missing: the game opens the screen " + name + " from it");
+      continue;
+    }
+    // The layouts pass has reported the load errors of the file: the lines of this load are
+    // the same ones, dropped as repeats.
+    GameObject* container = nullptr;
+    CaptureLoadLines(file, problems_, [&] {
+      if (auto text = source->ReadText()) container = BuildLayoutTree(file, *text);
+    });
+    if (!container) continue;
+    bool found = boot ? container->GetComponentInChildren<GameManager>(true) != nullptr
+                      : container->GetComponentInChildren<SceneBase>(true) != nullptr;
+    World::Current()->DestroyImmediate(container);
+    if (!found)
+      Problem(file, boot ? "no GameManager: nothing would start the game"
+                         : "no screen component (a SceneBase): the screen " + name + " cannot open");
+  }
 }
 
 // ---- Finish sections ----
@@ -211,6 +233,7 @@ void CheckGameAssets(std::vector<AssetProblem>& problems) {
   const DataConfig* tuning = checker.LoadTuning();
   if (tuning) checker.CheckTuning(*tuning);
   checker.CheckLevelList();
+  checker.CheckScreens();
   if (!tuning) return;  // the rest is measured against the tuning
   checker.CheckFinishes(*tuning);
   checker.CheckPlacedItems(*tuning);

@@ -9,9 +9,13 @@ Debug::Sink& CurrentSink() {
   return sink;
 }
 bool g_verbose = true;
+int g_errorsAsWarnings = 0;
+std::string g_firstError;
 
 void Write(LogLevel level, std::string_view message) {
   if (level == LogLevel::Info && !g_verbose) return;
+  if (level == LogLevel::Error && g_errorsAsWarnings > 0) level = LogLevel::Warning;
+  if (level == LogLevel::Error && g_firstError.empty()) g_firstError = message;
   if (auto& sink = CurrentSink()) {
     sink(level, message);
     return;
@@ -26,6 +30,10 @@ void Debug::LogWarning(std::string_view message) { Write(LogLevel::Warning, mess
 void Debug::LogError(std::string_view message) { Write(LogLevel::Error, message); }
 void Debug::SetSink(Sink sink) { CurrentSink() = std::move(sink); }
 void Debug::SetVerbose(bool verbose) { g_verbose = verbose; }
+const std::string& Debug::FirstError() { return g_firstError; }
+void Debug::ForgetFirstError() { g_firstError.clear(); }
+Debug::ErrorsAsWarnings::ErrorsAsWarnings() { ++g_errorsAsWarnings; }
+Debug::ErrorsAsWarnings::~ErrorsAsWarnings() { --g_errorsAsWarnings; }
 
 void RepeatedWarnings::Log(std::string_view message) {
   for (auto& [text, repeats] : seen_) {

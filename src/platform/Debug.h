@@ -23,6 +23,21 @@ class Debug {
 
   // When false, Info lines are dropped (headless simulations keep stderr for warnings and errors).
   static void SetVerbose(bool verbose);
+
+  // The first error line since the last ForgetFirstError (sinks or not): the cause the host names
+  // when the game cannot go on.
+  static const std::string& FirstError();
+  static void ForgetFirstError();
+
+  // While one is alive, error lines are logged as warnings: loads of media the game can do
+  // without (a sound, a picture) report what is wrong without calling it an error.
+  class ErrorsAsWarnings {
+   public:
+    ErrorsAsWarnings();
+    ~ErrorsAsWarnings();
+    ErrorsAsWarnings(const ErrorsAsWarnings&) = delete;
+    ErrorsAsWarnings& operator=(const ErrorsAsWarnings&) = delete;
+  };
 };
 
 // Warnings that may come every frame while a fault lasts (a full disk, a failing service, one

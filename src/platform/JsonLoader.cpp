@@ -80,10 +80,34 @@ class JsonFieldReader final : public FieldVisitor {
     if (it == object_.end()) return;
     consumed_.insert(f.name);
     matched_ = true;
-    ReadValue(*it, f.ptr, *f.ops, only_ ? path_ : path_ + "/" + f.name, f.name);
+    std::string path = only_ ? path_ : path_ + "/" + f.name;
+    ReadValue(*it, f.ptr, *f.ops, path, f.name);
+    if (f.rule) CheckRule(*f.rule, f.ptr, *f.ops, path, f.name);
   }
 
   bool matched() const { return matched_; }
+
+  // The rule of a field, on the value just read (each element of a list).
+  static void CheckRule(const FieldRule& rule, void* ptr, const TypeOps& ops, const std::string& path,
+                        const std::string& field) {
+    switch (ops.kind) {
+      case FieldKind::Int:
+        CheckRange(rule, *static_cast<int32_t*>(ptr), path, field);
+        return;
+      case FieldKind::Float:
+        CheckRange(rule, *static_cast<float*>(ptr), path, field);
+        return;
+      case FieldKind::Asset:
+        CheckRoot(rule, *static_cast<AssetRefBase*>(ptr), path, field);
+        return;
+      case FieldKind::List:
+        for (size_t i = 0; i < ops.listSize(ptr); ++i)
+          CheckRule(rule, ops.listElement(ptr, i), *ops.element, path + "/" + std::to_string(i), field);
+        return;
+      default:
+        return;
+    }
+  }
 
   // Every key must name a field (or one of `allowed`); a typo is an error, not a silent default.
   void RejectUnknownKeys(std::initializer_list<const char*> allowed) const {
@@ -174,6 +198,11 @@ class JsonFieldReader final : public FieldVisitor {
         if (!j.is_string()) Fail(path, field, "expects an asset path, got " + Describe(j));
         std::string assetPath = j.get<std::string>();
         Asset* asset = ops.loadAsset(assetPath);
+        // Its own load has warned; the object plays on without the sound or picture.
+        if (!asset && ops.decorative) {
+          ref->Set(assetPath, nullptr);
+          return;
+        }
         if (!asset) Fail(path, field, "refers to asset '" + assetPath + "', which is missing or broken");
         ref->Set(assetPath, asset);
         return;
@@ -200,7 +229,30 @@ class JsonFieldReader final : public FieldVisitor {
     if (!j.is_number()) Fail(path, field, "expects a number, got " + Describe(j));
     double d = j.get<double>();
     if (!std::isfinite(d)) Fail(path, field, "is not a finite number");
+    if (std::abs(d) > std::numeric_limits<float>::max()) Fail(path, field, "is beyond the range of a float: " + Describe(j));
     return static_cast<float>(d);
+  }
+
+  static std::string NumberText(double v) {
+    std::string text = json(v).dump();
+    return text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0 ? text.substr(0, text.size() - 2) : text;
+  }
+
+  static void CheckRange(const FieldRule& rule, double v, const std::string& path, const std::string& field) {
+    if (v >= rule.min && v <= rule.max) return;
+    std::string bounds = std::isinf(rule.max) ? "at least " + NumberText(rule.min)
+                         : std::isinf(rule.min) ? "at most " + NumberText(rule.max)
+                                                : "from " + NumberText(rule.min) + " to " + NumberText(rule.max);
+    Fail(path, field, "is " + NumberText(v) + ", but the game needs " + bounds);
+  }
+
+  static void CheckRoot(const FieldRule& rule, const AssetRefBase& ref, const std::string& path, const std::string& field) {
+    if (!rule.rootComponent || !ref.asset()) return;  // an empty reference has its own meaning
+    const auto* prefab = dynamic_cast<const Prefab*>(ref.asset());
+    if (!prefab) return;
+    for (const auto& c : prefab->root()->components())
+      if (std::strcmp(c->TypeName(), rule.rootComponent) == 0) return;
+    Fail(path, field, "refers to '" + ref.path() + "', which has no " + rule.rootComponent + " on its root");
   }
 
   static std::vector<float> Numbers(const json& j, size_t minCount, size_t maxCount, const std::string& path,

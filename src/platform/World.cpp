@@ -105,6 +105,7 @@ void LoadLayerNames(ResourceCache& cache) {
 // ---- Construction ----------------------------------------------------------------------------
 
 World::World(WorldConfig config) : config_(std::move(config)) {
+  Debug::ForgetFirstError();  // a new world is a new run: its failures have their own causes
   static uint64_t nextSerial = 1;
   serial_ = nextSerial++;
   previous_ = g_current;

@@ -226,9 +226,10 @@ void ChildController::Reflect(FieldVisitor& v) {
   v("fireRate", fireRate);
   v("multiShot", multiShot);
   v("spreadShot", spreadShot);
-  v("prefabChar", prefabChar);
-  v("prefabCharFinish3", prefabCharFinish3);
-  v("prefabHead", prefabHead);
+  v("prefabChar", prefabChar, FieldRule::RootHas(Char2048::kTypeName));
+  // Merge-battle types, named as registered (they live in a later layer).
+  v("prefabCharFinish3", prefabCharFinish3, FieldRule::RootHas("CharFinish3"));
+  v("prefabHead", prefabHead, FieldRule::RootHas("HeadController"));
   v("prefabTail", prefabTail);
   v("camLookAt", camLookAt);
   v("coeffDmg", coeffDmg);

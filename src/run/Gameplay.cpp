@@ -240,35 +240,42 @@ bool Gameplay::PlaceTemplates() {
   if (!isTest) {
     LevelManager::List levels = LevelManager::Levels();
     if (levels->empty()) {
-      Debug::LogError("[Gameplay] the level list (Levels) is empty: no level to load");
+      Application::ReportFatalError("[Gameplay] the level list (Levels) is empty: no level to load");
       return false;
     }
     name = (*levels)[CycleIndex(Profile::Level(), levels->size())];
   }
   const auto& finishes = ListFinishController();
   if (finishes.empty()) {
-    Debug::LogError("[Gameplay] the tuning's listFinishController is empty: no finish section to place");
+    Application::ReportFatalError("[Gameplay] the tuning's listFinishController is empty: no finish section to place");
     return false;
   }
   Prefab* finishTemplate = finishes[CycleIndex(Profile::LevelFinish(), finishes.size())].get();
   Prefab* levelTemplate = Resources::Load<Prefab>("Levels/" + name);
   if (!levelTemplate || !finishTemplate) {
-    Debug::LogError(!levelTemplate ? "[Gameplay] cannot load the level 'Levels/" + name + "'"
-                                   : std::string("[Gameplay] an entry of listFinishController names no template"));
+    Application::ReportFatalError(!levelTemplate ? "[Gameplay] cannot load the level 'Levels/" + name + "'"
+                                                 : std::string("[Gameplay] an entry of listFinishController names no template"));
     return false;
   }
 
   GameObject* levelObject = Instantiate(*levelTemplate, transform(), false);
   level_ = levelObject ? levelObject->GetComponentInChildren<sr::Level>(true) : nullptr;
   if (!level_) {
-    Debug::LogError("[Gameplay] the level 'Levels/" + name + "' has no Level component");
+    Application::ReportFatalError("[Gameplay] the level 'Levels/" + name + "' has no Level component");
+    return false;
+  }
+  if (std::string problem = level_->Problem(); !problem.empty()) {
+    Application::ReportFatalError("[Gameplay] Levels/" + name + ".json: " + problem);
     return false;
   }
   levelName_ = name;
   GameObject* finishObject = Instantiate(*finishTemplate, level_->transform(), false);
   finishController = finishObject ? finishObject->GetComponentInChildren<FinishSection>(true) : nullptr;
-  if (!finishController)
-    Debug::LogError("[Gameplay] the finish section '" + finishTemplate->path() + "' has no FinishController");
+  // A level without a finish could never end.
+  if (!finishController) {
+    Application::ReportFatalError("[Gameplay] the finish section '" + finishTemplate->path() + "' has no FinishController");
+    return false;
+  }
   return true;
 }
 

@@ -283,7 +283,7 @@ void Finish3Controller::Reflect(FieldVisitor& v) {
   v("tailFinish", tailFinish);
   v("allFinishControl", allFinishControl);
   v("target", target);
-  v("charFinish3", charFinish3);
+  v("charFinish3", charFinish3, FieldRule::RootHas(CharFinish3::kTypeName));
   v("cmFinish", cmFinish);
   v("childController", childController);
   v("currentCount", currentCount);
