@@ -186,8 +186,10 @@ void Char2048::FireStep() {
   PlayerController* runner = playerController();
   if (!runner || !runner->canFire || !canFire) return;
   float dt = Time::deltaTime();
-  delay -= dt;
-  if (delay <= 0) Fire();
+  shooter_level::RunVolleyTimer(delay, lastTimeSpawn, dt, [this] {
+    Fire();
+    return true;
+  });
   if (playSfx) {
     delayFire -= dt;
     if (delayFire < 0) {

@@ -261,15 +261,29 @@ void Finish3Controller::Pull(Transform* t, size_t historyIndex, float dt) const 
 }
 
 void Finish3Controller::MoveChain() {
+  // The chain moves in steps of a fixed 1/60 s of play, as many as the frame holds: one entry
+  // and one pull per frame at 60 frames a second. Tied to frames, a long frame would space the
+  // units by its length (eight entries apart) and pull by kFollowRate x frame time, which
+  // overshoots past 0.1 s and diverges past 0.2 s: the units fly off and the battle never ends.
   const HeadController* head = headFinish.get();
   if (listCharFinish.empty() || !head) return;
-  PositionsHistory.push_front(head->transform()->position());
+  const Vec3 to = head->transform()->position();
+  const Vec3 from = PositionsHistory.empty() ? to : PositionsHistory.front();
+  chainTime_ += Time::deltaTime();
+  // A frame of 1/60 s is one step, also when its time was rounded a little short.
+  const int steps = static_cast<int>((chainTime_ + kChainStep * 1e-3f) / kChainStep);
+  chainTime_ = std::max(0.0f, chainTime_ - static_cast<float>(steps) * kChainStep);
+  // The head moved in a straight line this frame: its positions in between are on that line.
+  for (int k = 1; k <= steps; ++k) StepChain(from + (to - from) * (static_cast<float>(k) / static_cast<float>(steps)));
+}
+
+void Finish3Controller::StepChain(const Vec3& head) {
+  PositionsHistory.push_front(head);
   const size_t n = listCharFinish.size();
-  const float dt = Time::deltaTime();
   for (size_t i = 0; i < n; ++i)
-    if (CharFinish3* unit = listCharFinish[i].get()) Pull(unit->transform(), kFollowStride * i, dt);
+    if (CharFinish3* unit = listCharFinish[i].get()) Pull(unit->transform(), kFollowStride * i, kChainStep);
   const size_t tailIndex = kTailStride * n + kTailStride;
-  if (GameObject* tail = tailFinish.get()) Pull(tail->transform(), tailIndex, dt);
+  if (GameObject* tail = tailFinish.get()) Pull(tail->transform(), tailIndex, kChainStep);
   // Only these entries are ever read again.
   const size_t keep = std::max(kFollowStride * (n - 1), tailIndex) + 1;
   if (PositionsHistory.size() > keep) PositionsHistory.resize(keep);

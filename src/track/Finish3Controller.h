@@ -1,6 +1,7 @@
 // The merge battle's chain: the living battle units in order, the head the player steers, the
-// tail model, the boss the chain aims at and the battle camera. Every frame while the pointer is
-// held it pulls the units along the head's recorded path like the body of a snake; it picks which
+// tail model, the boss the chain aims at and the battle camera. While the pointer is held it pulls
+// the units along the head's recorded path like the body of a snake, in steps of 1/60 s of play
+// whatever the frame time (see MoveChain); it picks which
 // unit plays the firing sound, retargets the units at the boss nearest the head, adds the three
 // units of a claimed stage gift and freezes every unit when the run ends.
 //
@@ -32,6 +33,7 @@ class Finish3Controller final : public MergeBattle {
   static constexpr int kFollowStride = 8;   // history entries between two units
   static constexpr int kTailStride = 7;     // the tail reads entry 7 x n + 7
   static constexpr float kFollowRate = 10;  // share of the gap closed per second
+  static constexpr float kChainStep = 1.0f / 60;  // seconds of play per history entry and pull
   static constexpr int kGiftUnits = 3;
   static constexpr float kHeadAhead = 0.6f;   // the chain head stands this far before the first unit
   static constexpr float kTailBehind = 1.6f;  // and the tail this far behind the last
@@ -89,7 +91,12 @@ class Finish3Controller final : public MergeBattle {
 
  private:
   void MoveChain();
+  // One step of kChainStep seconds: the head's position `head` enters the history, every unit
+  // and the tail are pulled towards their entries.
+  void StepChain(const Vec3& head);
   void Pull(Transform* t, size_t historyIndex, float dt) const;
+
+  float chainTime_ = 0;  // play time not yet turned into chain steps (less than one step)
 };
 
 }  // namespace sr

@@ -376,6 +376,34 @@ TEST_F(BattleTest, ChainFollowsTheHeadsPathAndTheOldestEntryStandsInForMissingOn
   EXPECT_EQ(unit->transform()->position(), u) << "a released pointer stops the chain";
 }
 
+// Long frames (up to the 1/3 s cap) walk the chain as frames of 1/60 s do: the units keep their
+// places behind the head instead of spreading out or being flung off by an overshooting pull.
+TEST_F(BattleTest, TheChainKeepsItsShapeAtAnyFrameTime) {
+  const float frameTimes[] = {1.0f / 60, 0.05f, 0.2f, 1.0f / 3};
+  std::vector<Vec3> reference;  // the chain's shape after the walk at 1/60 s
+  for (float dt : frameTimes) {
+    SCOPED_TRACE("frame time " + std::to_string(dt));
+    MakeWorld({}, dt);
+    Build(2);  // every wall is down: a straight walk
+    ReachGoal({1, 2, 3});
+    Fight();
+    for (BossType2* b : Bosses(2)) b->agent->SetEnabled(false);
+    PushStick(HoldStick(), {0, 1});
+    MouseDown({10, 10});
+    StepSeconds(1.0f);  // a whole number of frames at each frame time
+    // Where each unit is, seen from the first (which trails the head by the head's last frame
+    // of travel: the chain reads where the head stood when the frame began).
+    std::vector<Vec3> units;
+    const Vec3 first = battle->listCharFinish.front()->transform()->position();
+    for (const auto& u : battle->listCharFinish) units.push_back(u->transform()->position() - first);
+    ASSERT_EQ(units.size(), 4u);
+    if (reference.empty()) reference = units;
+    for (size_t i = 0; i < units.size(); ++i)
+      EXPECT_LT(glm::distance(units[i], reference[i]), 0.6f) << "unit " << i;
+    MouseUp({10, 10});
+  }
+}
+
 TEST_F(BattleTest, FirstUnitOfTheHighestLevelPlaysTheFiringSound) {
   Build();
   Squad()[0]->currentLevel = 2;
