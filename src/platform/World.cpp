@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cassert>
 #include <cstring>
 #include <unordered_map>
@@ -106,8 +107,6 @@ void LoadLayerNames(ResourceCache& cache) {
 
 World::World(WorldConfig config) : config_(std::move(config)) {
   Debug::ForgetFirstError();  // a new world is a new run: its failures have their own causes
-  static uint64_t nextSerial = 1;
-  serial_ = nextSerial++;
   previous_ = g_current;
   g_current = this;
   time_ = std::make_unique<TimeState>(config_.fixedFrameDt);
@@ -150,11 +149,22 @@ World::~World() {
   }
   prefs_->Save();
   systems_.clear();
+  // The per-world state last, one at a time from the back: a value's destructor may still read
+  // another (or make one again, which the loop then frees).
+  while (!locals_.empty()) {
+    std::unique_ptr<LocalSlot> last = std::move(locals_.back());
+    locals_.pop_back();
+  }
   layouts_.reset();
   g_current = previous_;
 }
 
 World* World::Current() { return g_current; }
+
+size_t World::NewLocalSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 // ---- Frame loop --------------------------------------------------------------------------------
 
