@@ -70,6 +70,11 @@ class Profile final : public Singleton<Profile> {
   static bool Vip();
   static void SetVip(bool value);  // announces VipChanged when the value changes
 
+  // The record of a save file's text as the profile reads it at start, before its repairs
+  // (RepairUserData): decrypted and parsed, keys that are no field ignored. Throws SecurityError
+  // or UserDataError, with the reason, for a text the profile replaces by a new player.
+  static UserData ReadSaveText(std::string_view text, std::string_view passphrase);
+
   // ---- Engine callbacks ----
   void Awake() override;      // loads the save file
   void Update() override;     // writes it when dirty
