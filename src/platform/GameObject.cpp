@@ -1,6 +1,8 @@
 #include "platform/GameObject.h"
 
 #include "platform/Debug.h"
+#include "platform/LayoutGroup.h"
+#include "platform/RectTransform.h"
 #include "platform/World.h"
 #include "platform/WorldInternal.h"
 
@@ -56,6 +58,9 @@ Component* GameObject::AddComponent(const ComponentType& type) {
   c->gameObject_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  if (!transform_.rectTransform_ && raw->Is<RectTransform>()) transform_.SetRectTransform(static_cast<RectTransform*>(raw));
+  else if (transform_.rectTransform_) transform_.MarkInterfaceChanged();
+  if (raw->Is<LayoutGroup>() || raw->Is<ContentSizeFitter>()) transform_.NoteLayoutPart();
   WorldInternal::OnComponentAdded(*world_, raw);
   return raw;
 }

@@ -183,11 +183,13 @@ Layout* LayoutManager::Find(const std::string& name) const {
 void LayoutManager::AttachRoot(GameObject* root, Layout* layout) {
   root->layout_ = layout;
   layout->roots_.push_back(root);
+  Transform::NoteOrderChange();
 }
 
 void LayoutManager::DetachRoot(GameObject* root) {
   if (Layout* layout = root->layout_) std::erase(layout->roots_, root);
   root->layout_ = nullptr;
+  Transform::NoteOrderChange();
 }
 
 }  // namespace sr
