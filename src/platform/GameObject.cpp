@@ -54,7 +54,8 @@ bool GameObject::isDestroying() const {
 
 Component* GameObject::AddComponent(const ComponentType& type) {
   std::unique_ptr<Component> c(type.create());
-  assert(typeid(*c) == *type.typeId && "component class is missing SR_COMPONENT");
+  [[maybe_unused]] const Component& made = *c;  // (typeid of a plain reference has no side effects)
+  assert(typeid(made) == *type.typeId && "component class is missing SR_COMPONENT");
   c->gameObject_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
