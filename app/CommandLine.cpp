@@ -39,7 +39,8 @@ const char* CommandLineHelp() {
          "  --frames N            exit after N frames\n"
          "  --fixed-dt S          every frame advances exactly S seconds (default headless: 1/60)\n"
          "  --seed N              seed of the game's random numbers\n"
-         "  --data-dir DIR        where the save file, preferences and analytics logs live\n"
+         "  --data-dir DIR        where the save file, preferences and analytics logs live (default:\n"
+         "                        ~/.local/share/SquadRunner/squadrun/)\n"
          "  --assets DIR          where the game's assets are (default: assets/ beside the program)\n"
          "  --size WxH            window or off-screen size in pixels (default 540x960)\n"
          "  --screenshot FILE.png write the last frame as PNG on exit\n"
@@ -49,10 +50,14 @@ const char* CommandLineHelp() {
          "                        the autoplay player from a typical profile; needs --report FILE.json,\n"
          "                        writes FILE.json, FILE.csv and FILE.png (win rate by level)\n"
          "  --jobs N              plays --balance runs at a time (default: one per processor)\n"
+         "  --record FILE         write a recording of the session to FILE: version, seed, frame time\n"
+         "                        (1/60 s unless --fixed-dt), options, starting save and every input event\n"
+         "  --replay FILE         play a recording back without the autoplay player, in a temporary data\n"
+         "                        folder (or an empty --data-dir); refuses another version's recording\n"
          "  --overview LEVEL      draw the level LEVEL of the level list from above, every item with its\n"
          "                        value, into --screenshot FILE.png instead of playing\n"
          "  --layout NAME         open the layout assets/Layouts/NAME.json instead of the game (demos:\n"
-         "                        RenderDemo, TweenDemo)\n"
+         "                        RenderDemo, TweenDemo, TrackShowcase, DevMenu, DevExperiments)\n"
          "  --ads K=V,...         local advert service settings, e.g. rewardedAvailable=false,adSeconds=2\n"
          "  --help                show this help\n";
 }
@@ -102,6 +107,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
           !ParseNumber(v.substr(x + 1), &cl.height) || cl.width < 16 || cl.height < 16 || cl.width > 8192 ||
           cl.height > 8192)
         return fail("--size expects WIDTHxHEIGHT, for example 540x960");
+      cl.sizeGiven = true;
     } else if (a == "--screenshot") {
       if (!value(&cl.screenshot) || cl.screenshot.empty()) return fail("--screenshot expects a file name");
     } else if (a == "--layout") {
@@ -111,6 +117,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       if (!value(&cl.report) || cl.report.empty()) return fail("--report expects a file name");
     } else if (a == "--balance") {
       if (!value(&v) || !ParseNumber(v, &cl.balance) || cl.balance < 1) return fail("--balance expects a positive number of plays per level");
+    } else if (a == "--record") {
+      if (!value(&cl.record) || cl.record.empty()) return fail("--record expects a file name");
+    } else if (a == "--replay") {
+      if (!value(&cl.replay) || cl.replay.empty()) return fail("--replay expects a recording's file name");
     } else if (a == "--overview") {
       if (!value(&cl.overview) || cl.overview.empty()) return fail("--overview expects the name of a level");
     } else if (a == "--jobs") {
@@ -123,6 +133,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else {
       return fail("unknown option '" + a + "' (see --help)");
     }
+  }
+  if (!cl.replay.empty()) {
+    // The recording says how the session ran; the command line only says how to watch it.
+    if (!cl.record.empty()) return fail("--replay and --record cannot go together");
+    if (cl.autoplay || cl.autoplaySkill) return fail("--replay plays the recorded input, without the autoplay player");
+    if (cl.seed || cl.fixedDt || cl.sizeGiven || !cl.adSettings.empty())
+      return fail("--replay takes the seed, frame time, size and advert settings from the recording");
   }
   if (!cl.overview.empty() && cl.screenshot.empty()) return fail("--overview needs --screenshot FILE.png to draw into");
   if (cl.balance && cl.report.empty()) return fail("--balance needs --report FILE.json to write the report to");

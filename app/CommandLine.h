@@ -21,11 +21,14 @@ struct CommandLine {
   std::string dataDir;              // "" = SDL's per-user folder
   std::string assetsDir;            // "" = assets/ beside the executable
   int width = 540, height = 960;
+  bool sizeGiven = false;           // --size was on the command line
   std::string screenshot;
   std::string report;
   std::string layout;               // a layout to open instead of the game (demos)
   std::string adSettings;           // the local advert service's settings ("key=value,...")
   int balance = 0;                  // > 0: the balance report, this many plays of every level
+  std::string record;               // write a recording of the session here
+  std::string replay;               // play this recording back instead of taking input
   std::string overview;             // a level to draw from above (with --screenshot) instead of playing
   int jobs = 0;                     // plays run at a time by --balance; 0 = one per processor
 };

@@ -12,7 +12,7 @@ namespace sr {
 
 bool HomeTapper::Tick() {
   HomeUI* home = HomeUI::Instance();
-  GameObject* fight = home ? home->FightButton.get() : nullptr;
+  GameObject* fight = home ? home->gunPurchase.FightButton.get() : nullptr;
   if (!fight || !fight->activeInHierarchy()) {
     if (down_) World::Current()->input().QueueMouseButton(0, false, at_);
     *this = HomeTapper{};
@@ -28,8 +28,8 @@ bool HomeTapper::Tick() {
   settled_ += dt;
   gap_ -= dt;
   if (settled_ < kSettleSeconds || gap_ > 0) return true;
-  Button* buy = home->fn3BuyGun.get();
-  bool affordable = buy && buy->gameObject()->activeInHierarchy() && home->amountMoney >= home->fn3BuyInt;
+  Button* buy = home->gunPurchase.fn3BuyGun.get();
+  bool affordable = buy && buy->gameObject()->activeInHierarchy() && home->gunPurchase.amountMoney >= home->gunPurchase.fn3BuyInt;
   if (affordable && guns_ < kMaxGuns) {
     ++guns_;
     TapDown(buy->gameObject());

@@ -111,85 +111,119 @@ float LanePlanner::ItemScore(const SquadView& squad, const SeenItem& item, float
   return 0;
 }
 
-float LanePlanner::Plan(const SquadView& squad, const std::vector<SeenItem>& seen, const Misread& misread) {
-  const float limit = std::max(0.0f, squad.xLimit);
-  const float step = std::max(0.05f, settings_.laneStep);
-  const int lanes = static_cast<int>(std::floor(2 * limit / step + 0.5f)) + 1;
-  auto laneX = [&](int i) { return std::min(limit, -limit + static_cast<float>(i) * step); };
-  const float x0 = std::clamp(squad.x, -limit, limit);
+float LanePlanner::Lanes::X(int i) const { return std::min(limit, -limit + static_cast<float>(i) * step); }
 
+float LanePlanner::Plan(const SquadView& squad, const std::vector<SeenItem>& seen, const Misread& misread) {
+  Lanes lanes;
+  lanes.limit = std::max(0.0f, squad.xLimit);
+  lanes.step = std::max(0.05f, settings_.laneStep);
+  lanes.count = static_cast<int>(std::floor(2 * lanes.limit / lanes.step + 0.5f)) + 1;
+  const float x0 = std::clamp(squad.x, -lanes.limit, lanes.limit);
+
+  Believed view = Believe(seen, misread);
+  if (view.items.empty() || squad.speed <= 0) return x0;
+  const Grid<bool> breaks = BreaksByLane(squad, view.items, lanes);
+  const std::vector<Row> rows = MakeRows(view.items);
+  const Grid<float> score = ScoreRows(squad, view, rows, breaks, lanes);
+  const Grid<float> value = BestTotals(squad, rows, score, lanes);
+  const std::vector<int> path = BestPath(squad, rows, value, lanes, x0);
+  if (path.empty()) return x0;
+  return Target(view.items, rows, score, path, lanes, x0);
+}
+
+LanePlanner::Believed LanePlanner::Believe(const std::vector<SeenItem>& seen, const Misread& misread) {
   // What the player believes: misread gates count the other way; misread pickups, coins and
   // obstacles are not seen at all.
-  std::vector<SeenItem> items;
-  std::vector<bool> flipped;
+  Believed view;
   for (const SeenItem& item : seen) {
     if (item.ahead < kReached) continue;
     bool wrong = misread && misread(item);
     if (wrong && item.kind != SeenKind::Gate) continue;
-    items.push_back(item);
-    flipped.push_back(wrong);
+    view.items.push_back(item);
+    view.flipped.push_back(wrong);
   }
-  if (items.empty() || squad.speed <= 0) return x0;
+  return view;
+}
 
+LanePlanner::Grid<bool> LanePlanner::BreaksByLane(const SquadView& squad, const std::vector<SeenItem>& items,
+                                                  const Lanes& lanes) const {
   // Obstacles lane by lane: does the squad shoot this one down before it gets there? Only those
   // straight ahead of the head take its bullets, and the nearer ones take them first.
-  std::vector<std::vector<bool>> breaks(items.size(), std::vector<bool>(static_cast<size_t>(lanes), false));
-  for (int lane = 0; lane < lanes; ++lane) {
+  Grid<bool> breaks(items.size(), std::vector<bool>(static_cast<size_t>(lanes.count), false));
+  for (int lane = 0; lane < lanes.count; ++lane) {
     double hpInFront = 0;
     for (size_t k = 0; k < items.size(); ++k) {
       const SeenItem& item = items[k];
-      if (item.kind != SeenKind::Hazard || !InLineOfFire(item, laneX(lane))) continue;
+      if (item.kind != SeenKind::Hazard || !InLineOfFire(item, lanes.X(lane))) continue;
       hpInFront += item.hp == kUnbreakable ? std::numeric_limits<double>::infinity() : std::max(0, item.hp);
       double damage = settings_.breakTrust * DamageBefore(squad, item.ahead, item.closingSpeed);
       breaks[k][static_cast<size_t>(lane)] = damage >= hpInFront;
     }
   }
+  return breaks;
+}
 
-  // Rows of items close together along the track, each with a score per lane.
+std::vector<LanePlanner::Row> LanePlanner::MakeRows(const std::vector<SeenItem>& items) const {
+  // Rows of items close together along the track.
   std::vector<Row> rows;
   for (size_t k = 0; k < items.size(); ++k) {
     float ahead = std::max(0.0f, items[k].ahead);
     if (rows.empty() || ahead - rows.back().ahead > settings_.rowSpan) rows.push_back({ahead, {}});
     rows.back().items.push_back(k);
   }
-  std::vector<std::vector<float>> score(rows.size(), std::vector<float>(static_cast<size_t>(lanes), 0.0f));
+  return rows;
+}
+
+LanePlanner::Grid<float> LanePlanner::ScoreRows(const SquadView& squad, const Believed& view,
+                                                const std::vector<Row>& rows, const Grid<bool>& breaks,
+                                                const Lanes& lanes) const {
+  Grid<float> score(rows.size(), std::vector<float>(static_cast<size_t>(lanes.count), 0.0f));
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t k : rows[r].items)
-      for (int lane = 0; lane < lanes; ++lane) {
+      for (int lane = 0; lane < lanes.count; ++lane) {
         score[r][static_cast<size_t>(lane)] +=
-            ItemScore(squad, items[k], laneX(lane), breaks[k][static_cast<size_t>(lane)], flipped[k]);
+            ItemScore(squad, view.items[k], lanes.X(lane), breaks[k][static_cast<size_t>(lane)], view.flipped[k]);
       }
+  return score;
+}
 
+float LanePlanner::ReachBetween(const SquadView& squad, float fromAhead, float toAhead) const {
+  return settings_.steerSpeed * (toAhead - fromAhead) / squad.speed + 1e-3f;
+}
+
+LanePlanner::Grid<float> LanePlanner::BestTotals(const SquadView& squad, const std::vector<Row>& rows,
+                                                 const Grid<float>& score, const Lanes& lanes) const {
   // Backward pass: best total from each lane of each row, moving at most `reach` across between rows.
-  auto reachBetween = [&](float fromAhead, float toAhead) {
-    return settings_.steerSpeed * (toAhead - fromAhead) / squad.speed + 1e-3f;
-  };
-  std::vector<std::vector<float>> value(rows.size(), std::vector<float>(static_cast<size_t>(lanes), 0.0f));
+  Grid<float> value(rows.size(), std::vector<float>(static_cast<size_t>(lanes.count), 0.0f));
   for (size_t r = rows.size(); r-- > 0;) {
     const bool last = r + 1 == rows.size();
-    const float reach = last ? 0.0f : reachBetween(rows[r].ahead, rows[r + 1].ahead);
-    for (int lane = 0; lane < lanes; ++lane) {
+    const float reach = last ? 0.0f : ReachBetween(squad, rows[r].ahead, rows[r + 1].ahead);
+    for (int lane = 0; lane < lanes.count; ++lane) {
       float carry = last ? 0.0f : std::numeric_limits<float>::lowest();
-      for (int to = 0; to < lanes && !last; ++to) {
-        float dx = std::abs(laneX(to) - laneX(lane));
+      for (int to = 0; to < lanes.count && !last; ++to) {
+        float dx = std::abs(lanes.X(to) - lanes.X(lane));
         if (dx <= reach) carry = std::max(carry, value[r + 1][static_cast<size_t>(to)] - settings_.moveCost * dx);
       }
       value[r][static_cast<size_t>(lane)] = score[r][static_cast<size_t>(lane)] + settings_.discount * carry;
     }
   }
+  return value;
+}
 
+std::vector<int> LanePlanner::BestPath(const SquadView& squad, const std::vector<Row>& rows, const Grid<float>& value,
+                                       const Lanes& lanes, float x0) const {
   // Forward along the best path.
   std::vector<int> path;
   float x = x0;
   for (size_t r = 0; r < rows.size(); ++r) {
-    const float reach = reachBetween(r == 0 ? 0.0f : rows[r - 1].ahead, rows[r].ahead);
+    const float reach = ReachBetween(squad, r == 0 ? 0.0f : rows[r - 1].ahead, rows[r].ahead);
     int chosen = -1;
     float bestTotal = std::numeric_limits<float>::lowest();
-    for (int lane = 0; lane < lanes; ++lane) {
-      float dx = std::abs(laneX(lane) - x);
-      if (dx > reach && dx > step) continue;
+    for (int lane = 0; lane < lanes.count; ++lane) {
+      float dx = std::abs(lanes.X(lane) - x);
+      if (dx > reach && dx > lanes.step) continue;
       float total = value[r][static_cast<size_t>(lane)] - settings_.moveCost * dx;
-      bool nearer = chosen >= 0 && dx < std::abs(laneX(chosen) - x);
+      bool nearer = chosen >= 0 && dx < std::abs(lanes.X(chosen) - x);
       if (total > bestTotal + 1e-4f || (total > bestTotal - 1e-4f && nearer)) {
         bestTotal = total;
         chosen = lane;
@@ -197,10 +231,13 @@ float LanePlanner::Plan(const SquadView& squad, const std::vector<SeenItem>& see
     }
     if (chosen < 0) break;
     path.push_back(chosen);
-    x = laneX(chosen);
+    x = lanes.X(chosen);
   }
-  if (path.empty()) return x0;
+  return path;
+}
 
+float LanePlanner::Target(const std::vector<SeenItem>& items, const std::vector<Row>& rows, const Grid<float>& score,
+                          const std::vector<int>& path, const Lanes& lanes, float x0) {
   // The head makes for the first row on the path where its lane matters (an item is met there,
   // or an obstacle stands in the row): aiming only for the nearest row would leave it where a
   // later goal is barely still in reach. Rows on the way whose items lie across the sweep from
@@ -214,16 +251,15 @@ float LanePlanner::Plan(const SquadView& squad, const std::vector<SeenItem>& see
       break;
     }
   }
-  const float goalX = laneX(path[goal]);
+  const float goalX = lanes.X(path[goal]);
   for (size_t r = 0; r < goal; ++r) {
-    for (int lane = 0; lane < lanes; ++lane) {
-      float lx = laneX(lane);
-      bool swept = lx >= std::min(x0, goalX) - step && lx <= std::max(x0, goalX) + step;
-      if (swept && std::abs(score[r][static_cast<size_t>(lane)]) > 1e-4f) return laneX(path[r]);
+    for (int lane = 0; lane < lanes.count; ++lane) {
+      float lx = lanes.X(lane);
+      bool swept = lx >= std::min(x0, goalX) - lanes.step && lx <= std::max(x0, goalX) + lanes.step;
+      if (swept && std::abs(score[r][static_cast<size_t>(lane)]) > 1e-4f) return lanes.X(path[r]);
     }
   }
-  float target = goalX;
-  return target;
+  return goalX;
 }
 
 }  // namespace sr

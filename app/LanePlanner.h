@@ -57,10 +57,38 @@ class LanePlanner {
   const PlannerSettings& settings() const { return settings_; }
 
  private:
+  // The lanes across the track: `count` head positions `step` apart within ±limit.
+  struct Lanes {
+    float limit = 0, step = 0;
+    int count = 0;
+    float X(int lane) const;
+  };
   struct Row {
     float ahead = 0;
     std::vector<size_t> items;
   };
+  // The items as the player reads them, and which gates it reads the wrong way round.
+  struct Believed {
+    std::vector<SeenItem> items;
+    std::vector<bool> flipped;
+  };
+  template <class T>
+  using Grid = std::vector<std::vector<T>>;  // [item or row][lane]
+
+  // The steps of Plan, in order.
+  static Believed Believe(const std::vector<SeenItem>& seen, const Misread& misread);
+  Grid<bool> BreaksByLane(const SquadView& squad, const std::vector<SeenItem>& items, const Lanes& lanes) const;
+  std::vector<Row> MakeRows(const std::vector<SeenItem>& items) const;
+  Grid<float> ScoreRows(const SquadView& squad, const Believed& view, const std::vector<Row>& rows,
+                        const Grid<bool>& breaks, const Lanes& lanes) const;
+  Grid<float> BestTotals(const SquadView& squad, const std::vector<Row>& rows, const Grid<float>& score,
+                         const Lanes& lanes) const;
+  std::vector<int> BestPath(const SquadView& squad, const std::vector<Row>& rows, const Grid<float>& value,
+                            const Lanes& lanes, float x0) const;
+  static float Target(const std::vector<SeenItem>& items, const std::vector<Row>& rows, const Grid<float>& score,
+                      const std::vector<int>& path, const Lanes& lanes, float x0);
+  // How far across the head can move between rows `fromAhead` and `toAhead`.
+  float ReachBetween(const SquadView& squad, float fromAhead, float toAhead) const;
   float ItemScore(const SquadView& squad, const SeenItem& item, float x, bool breaks, bool flipped) const;
   // The head at x passes through a gate, collects a pickup or coin, or runs into an obstacle.
   bool Overlaps(const SeenItem& item, float x) const;

@@ -35,11 +35,11 @@ Button* ResultScreenPlayer::PlainButton() {
 std::optional<ResultScreenPlayer::Choice> ResultScreenPlayer::ChoiceFor(SceneBase& screen, bool video) {
   Button* plain = nullptr;
   Button* offer = nullptr;
-  if (auto* win = dynamic_cast<WinUI*>(&screen)) {
+  if (auto* win = screen.As<WinUI>()) {
     if (win->settled()) return std::nullopt;
     plain = win->noThanksButton.get();
     offer = win->watchAdButton.get();
-  } else if (auto* lose = dynamic_cast<LoseUI*>(&screen)) {
+  } else if (auto* lose = screen.As<LoseUI>()) {
     if (lose->leaving()) return std::nullopt;
     plain = lose->retryButton.get();
     offer = lose->reviveButton.get();

@@ -52,36 +52,67 @@ int32_t PickupLevel(const Collect2048* pickup) {
   return c ? c->currentLevel : -1;
 }
 
-// Hit points guarding a killing part, and the level of the pickup the obstacle would drop.
-void ReadObstacle(const GameObject& part, SeenItem& item) {
-  item.hp = kUnbreakable;
-  item.level = -1;
-  const BaseController* base = nullptr;
-  if (const Obtacles* holder = part.GetComponentInParent<Obtacles>(true)) base = holder->baseController.get();
-  if (!base) base = part.GetComponentInParent<BaseController>(true);
-  if (base) {
-    item.hp = base->hp;
-    if (base->typeObtacles == BaseController::TypeObtacles::Normal) item.level = PickupLevel(base->collect2048.get());
-    return;
-  }
-  if (const MoneyBox* box = part.GetComponentInParent<MoneyBox>(true)) {
-    item.hp = box->hp;
-    item.coins = MoneyBox::kCoins;
-    return;
-  }
-  if (const GiftController* gift = part.GetComponent<GiftController>()) {
-    item.hp = static_cast<int32_t>(std::ceil(gift->hp));
-    if (gift->typeGift == GiftController::TypeGift::Gun) item.level = PickupLevel(gift->collect2048.get());
-    return;
-  }
-  if (const RockController* rock = part.GetComponentInParent<RockController>(true)) {
-    item.hp = rock->hp;
-    item.closingSpeed = rock->speed;
-    if (rock->typeObtacles == RockController::TypeObtacles::Normal) item.level = PickupLevel(rock->collect2048.get());
-  }
+template <class T>
+bool Gone(const Ref<T>& ref) {
+  return ref.handle() && !ref;
 }
 
 }  // namespace
+
+// ---- TrackView::Sources ----
+
+void TrackView::Sources::Find(const GameObject& part, SeenKind kind) {
+  *this = Sources{};
+  switch (kind) {
+    case SeenKind::Gate:
+      gate = part.GetComponent<GateController>();
+      break;
+    case SeenKind::Pickup:
+      shooter = part.GetComponentInParent<Char2048>(true);
+      break;
+    case SeenKind::Hazard:
+      holder = part.GetComponentInParent<Obtacles>(true);
+      base = part.GetComponentInParent<BaseController>(true);
+      box = part.GetComponentInParent<MoneyBox>(true);
+      gift = part.GetComponent<GiftController>();
+      rock = part.GetComponentInParent<RockController>(true);
+      break;
+    case SeenKind::Coin:
+      break;
+  }
+}
+
+bool TrackView::Sources::Stale() const {
+  return Gone(gate) || Gone(shooter) || Gone(holder) || Gone(base) || Gone(box) || Gone(gift) || Gone(rock);
+}
+
+void TrackView::Sources::ReadHazard(SeenItem& item) const {
+  item.hp = kUnbreakable;
+  item.level = -1;
+  const BaseController* guard = nullptr;
+  if (const Obtacles* h = holder.get()) guard = h->baseController.get();
+  if (!guard) guard = base.get();
+  if (guard) {
+    item.hp = guard->hp;
+    if (guard->typeObtacles == BaseController::TypeObtacles::Normal) item.level = PickupLevel(guard->collect2048.get());
+    return;
+  }
+  if (const MoneyBox* coinBox = box.get()) {
+    item.hp = coinBox->hp;
+    item.coins = MoneyBox::kCoins;
+    return;
+  }
+  if (const GiftController* present = gift.get()) {
+    item.hp = static_cast<int32_t>(std::ceil(present->hp));
+    if (present->typeGift == GiftController::TypeGift::Gun) item.level = PickupLevel(present->collect2048.get());
+    return;
+  }
+  if (const RockController* boulder = rock.get()) {
+    item.hp = boulder->hp;
+    item.closingSpeed = boulder->speed;
+    if (boulder->typeObtacles == RockController::TypeObtacles::Normal) item.level = PickupLevel(boulder->collect2048.get());
+  }
+}
 
 // ---- SquadView ----
 
@@ -171,7 +202,8 @@ void TrackView::Rebuild(Gameplay& gameplay, const SplineComputer& track) {
     if (!KindOfTag(go, &kind)) return true;
     for (Collider* c : go.GetComponents<Collider>()) {
       Vec3 at = c->bounds().center;
-      watched_.push_back({Ref<Collider>(c), kind, track.Project(at), at});
+      Watched& w = watched_.emplace_back(Watched{Ref<Collider>(c), kind, track.Project(at), at, {}});
+      w.sources.Find(go, kind);
     }
     return true;
   });
@@ -180,61 +212,32 @@ void TrackView::Rebuild(Gameplay& gameplay, const SplineComputer& track) {
 bool TrackView::See(Watched& w, const SplineComputer& track, SeenItem& out) {
   Collider* collider = w.collider.get();
   if (!collider || !collider->isActiveAndEnabled()) return false;
-  Vec3 center = collider->bounds().center;
-  if (glm::length(center - w.projectedAt) > kReprojectDistance) {
-    w.distance = track.Project(center);
-    w.projectedAt = center;
-  }
-  SplineSample at = track.Evaluate(w.distance);
-  Vec3 right = glm::normalize(glm::cross(kVecUp, at.tangent));
-  if (!std::isfinite(right.x)) right = kVecRight;
-
-  // The collider's corners in track terms: along (from the projection point) and across.
-  float nearAlong = std::numeric_limits<float>::max(), farAlong = std::numeric_limits<float>::lowest();
-  float left = std::numeric_limits<float>::max(), rightmost = std::numeric_limits<float>::lowest();
-  float bottom = std::numeric_limits<float>::max();
-  auto add = [&](const Vec3& corner) {
-    Vec3 d = corner - at.position;
-    float along = glm::dot(d, at.tangent), across = glm::dot(d, right);
-    bottom = std::min(bottom, d.y);
-    nearAlong = std::min(nearAlong, along);
-    farAlong = std::max(farAlong, along);
-    left = std::min(left, across);
-    rightmost = std::max(rightmost, across);
-  };
-  if (auto* box = dynamic_cast<BoxCollider*>(collider)) {
-    OrientedBox ob = box->worldBox();
-    for (int i = 0; i < 8; ++i) add(ob.Corner(i));
-  } else {
-    Bounds b = collider->bounds();
-    for (int i = 0; i < 8; ++i)
-      add(b.center + Vec3(i & 1 ? b.extents.x : -b.extents.x, i & 2 ? b.extents.y : -b.extents.y,
-                          i & 4 ? b.extents.z : -b.extents.z));
-  }
+  const Footprint& f = Measure(w, *collider, track);
   const GameObject& go = *collider->gameObject();
-  if ((w.kind == SeenKind::Coin || w.kind == SeenKind::Pickup) && bottom > kReachHeight) return false;
+  if ((w.kind == SeenKind::Coin || w.kind == SeenKind::Pickup) && f.bottom > kReachHeight) return false;
   out = SeenItem{};
   out.kind = w.kind;
   out.id = IdOf(go);
-  out.ahead = w.distance + nearAlong - squad_.distance;
-  out.behind = w.distance + farAlong - squad_.distance;
-  out.left = left;
-  out.right = rightmost;
-  LineOfFire(*collider, out);
+  out.ahead = w.distance + f.nearAlong - squad_.distance;
+  out.behind = w.distance + f.farAlong - squad_.distance;
+  out.left = f.left;
+  out.right = f.right;
+  LineOfFire(f.bounds, out);
+  if (w.sources.Stale()) w.sources.Find(go, w.kind);
   switch (w.kind) {
     case SeenKind::Gate: {
-      const GateController* gate = go.GetComponent<GateController>();
+      const GateController* gate = w.sources.gate.get();
       if (!gate) return false;
       out.gate = gate->typeGate;
       break;
     }
     case SeenKind::Pickup: {
-      const Char2048* c = go.GetComponentInParent<Char2048>(true);
+      const Char2048* c = w.sources.shooter.get();
       out.level = c ? c->currentLevel : 0;
       break;
     }
     case SeenKind::Hazard:
-      ReadObstacle(go, out);
+      w.sources.ReadHazard(out);
       break;
     case SeenKind::Coin:
       break;
@@ -242,12 +245,59 @@ bool TrackView::See(Watched& w, const SplineComputer& track, SeenItem& out) {
   return true;
 }
 
-void TrackView::LineOfFire(const Collider& collider, SeenItem& item) const {
+const TrackView::Footprint& TrackView::Measure(Watched& w, const Collider& collider, const SplineComputer& track) {
+  Footprint& f = w.footprint;
+  const auto* box = collider.As<BoxCollider>();
+  const uint32_t changes = collider.transform()->placementChanges();
+  if (f.kept && box && f.placementChanges == changes && f.boxCenter == box->center() && f.boxSize == box->size())
+    return f;
+
+  Bounds bounds = collider.bounds();
+  if (glm::length(bounds.center - w.projectedAt) > kReprojectDistance) {
+    w.distance = track.Project(bounds.center);
+    w.projectedAt = bounds.center;
+  }
+  SplineSample at = track.Evaluate(w.distance);
+  Vec3 right = glm::normalize(glm::cross(kVecUp, at.tangent));
+  if (!std::isfinite(right.x)) right = kVecRight;
+
+  f.nearAlong = std::numeric_limits<float>::max();
+  f.farAlong = std::numeric_limits<float>::lowest();
+  f.left = std::numeric_limits<float>::max();
+  f.right = std::numeric_limits<float>::lowest();
+  f.bottom = std::numeric_limits<float>::max();
+  auto add = [&](const Vec3& corner) {
+    Vec3 d = corner - at.position;
+    float along = glm::dot(d, at.tangent), across = glm::dot(d, right);
+    f.bottom = std::min(f.bottom, d.y);
+    f.nearAlong = std::min(f.nearAlong, along);
+    f.farAlong = std::max(f.farAlong, along);
+    f.left = std::min(f.left, across);
+    f.right = std::max(f.right, across);
+  };
+  if (box) {
+    OrientedBox ob = box->worldBox();
+    for (int i = 0; i < 8; ++i) add(ob.Corner(i));
+  } else {
+    for (int i = 0; i < 8; ++i)
+      add(bounds.center + Vec3(i & 1 ? bounds.extents.x : -bounds.extents.x, i & 2 ? bounds.extents.y : -bounds.extents.y,
+                               i & 4 ? bounds.extents.z : -bounds.extents.z));
+  }
+  f.bounds = bounds;
+  f.kept = box != nullptr;
+  f.placementChanges = changes;
+  if (box) {
+    f.boxCenter = box->center();
+    f.boxSize = box->size();
+  }
+  return f;
+}
+
+void TrackView::LineOfFire(const Bounds& b, SeenItem& item) const {
   item.fireLeft = item.left;
   item.fireRight = item.right;
   // The head at position x across the track stands at world x = track.x + right.x * x now.
   if (!std::isfinite(headRight_.x) || std::abs(headRight_.x) < 0.2f) return;
-  Bounds b = collider.bounds();
   float a = (b.min().x - headTrackPoint_.x) / headRight_.x, c = (b.max().x - headTrackPoint_.x) / headRight_.x;
   item.fireLeft = std::min(a, c);
   item.fireRight = std::max(a, c);

@@ -4,13 +4,15 @@
 // them, coin boxes and unopened gifts among them), in track terms: distance along the track
 // ahead of the head and extent across it.
 //
-// The view only reads the scene. It keeps, per level, the list of objects worth looking at and
-// where each lies along the track (a projection onto the spline, done once per object), so a
-// frame's read is a walk over that short list.
+// The view only reads the scene. It keeps, per level, the list of objects worth looking at, where
+// each lies along the track (a projection onto the spline, done once per object) and the
+// components its numbers are read from (found once), so a frame's read is a walk over that short
+// list with no search of the scene.
 #pragma once
 
 #include "platform/Math.h"
 #include "platform/Object.h"
+#include "platform/Physics.h"
 #include "run/RunTypes.h"
 
 #include <cstdint>
@@ -18,8 +20,15 @@
 
 namespace sr {
 
+class BaseController;
+class Char2048;
 class Collider;
 class Gameplay;
+class GateController;
+class GiftController;
+class MoneyBox;
+class Obtacles;
+class RockController;
 class SplineComputer;
 
 // Hit points of an obstacle nothing can break (a plain solid block).
@@ -80,16 +89,45 @@ class TrackView {
   bool hasLevel() const { return level_ != 0; }
 
  private:
+  // Where an item's numbers come from: its gate, the shooter a pickup holds, or what guards a
+  // hazard (in the order they are asked: an obstacle's holder, its controller, a coin box, a gift,
+  // a rock). Found when the list is built and found again if one of them has gone since.
+  struct Sources {
+    Ref<GateController> gate;
+    Ref<Char2048> shooter;
+    Ref<Obtacles> holder;
+    Ref<BaseController> base;
+    Ref<MoneyBox> box;
+    Ref<GiftController> gift;
+    Ref<RockController> rock;
+    void Find(const GameObject& part, SeenKind kind);
+    bool Stale() const;
+    // Hit points guarding a killing part, and the level of the pickup the hazard would drop.
+    void ReadHazard(SeenItem& item) const;
+  };
+  // The item's corners in track terms, from the track point it was projected to: along the
+  // track, across it and the lowest above it; kept for a box while neither the box nor the
+  // placement of its object changes (most items stand still).
+  struct Footprint {
+    bool kept = false;
+    uint32_t placementChanges = 0;
+    Vec3 boxCenter{0}, boxSize{0};
+    float nearAlong = 0, farAlong = 0, left = 0, right = 0, bottom = 0;
+    Bounds bounds;
+  };
   struct Watched {
     Ref<Collider> collider;
     SeenKind kind;
     float distance;   // along the track when last projected
     Vec3 projectedAt;  // the world position it was projected from
+    Sources sources;
+    Footprint footprint;
   };
   void Rebuild(Gameplay& gameplay, const SplineComputer& track);
   bool ReadSquad(Gameplay& gameplay);
   bool See(Watched& w, const SplineComputer& track, SeenItem& out);
-  void LineOfFire(const Collider& collider, SeenItem& item) const;
+  static const Footprint& Measure(Watched& w, const Collider& collider, const SplineComputer& track);
+  void LineOfFire(const Bounds& bounds, SeenItem& item) const;
 
   uint64_t level_ = 0;  // handle of the level the list was built for
   Vec3 headTrackPoint_{0}, headRight_{1, 0, 0};  // the track under the head and its right

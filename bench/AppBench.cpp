@@ -13,6 +13,7 @@
 #include "platform/Material.h"
 #include "platform/Renderer.h"
 #include "platform/RenderSystem.h"
+#include "platform/Time.h"
 #include "platform/UiBatch.h"
 #include "platform/World.h"
 #include "platform/sdl/DesktopPlatform.h"
@@ -146,6 +147,42 @@ void BM_AppStartupToGameplay(benchmark::State& state) {
 }
 BENCHMARK(BM_AppStartupToGameplay)->ArgName("render")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The headless game without rendering, as a tool drives it: the autoplay player plays range(0)
+// levels from a first start. The figure is the game's own clock against the wall clock (game
+// seconds per wall second); every run plays the same levels the same way, so two builds compare
+// on the same work.
+void BM_AppAutoplayNoRender(benchmark::State& state) {
+  auto levels = static_cast<size_t>(state.range(0));
+  double gameSeconds = 0;
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto data = std::make_unique<ScratchDataDir>("autoplay");
+    CommandLine cl = HeadlessCommandLine(*data, false);
+    cl.autoplay = true;
+    state.ResumeTiming();
+    auto session = GameSession::Start(cl, "squadrun-bench");
+    if (!session) {
+      state.SkipWithError("the game did not start");
+      return;
+    }
+    while (RunRecorder::levels().size() < levels) {
+      if (!session->Step()) {
+        state.SkipWithError("the game quit before the last level");
+        return;
+      }
+    }
+    state.PauseTiming();
+    gameSeconds += session->world().time().time();
+    frames += session->frames();
+    session.reset();
+    data.reset();
+    state.ResumeTiming();
+  }
+  state.counters["game_seconds_per_second"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+  state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AppAutoplayNoRender)->ArgName("levels")->Arg(20)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 // The JSON files a start-up without drawing reads on its way to the first gameplay frame, found
 // by running one.
 std::vector<std::filesystem::path> JsonFilesReadByStartup() {

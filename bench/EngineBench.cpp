@@ -4,6 +4,7 @@
 #include "platform/Assets.h"
 #include "platform/GameObject.h"
 #include "platform/JsonLoader.h"
+#include "platform/WorldInternal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,7 +95,7 @@ void BM_EngineInstantiatePrefab30(benchmark::State& state) {
     state.SkipWithError("the bench prefab did not load");
     return;
   }
-  world->MarkPrefabAsset(prefabRoot);
+  WorldInternal::MarkPrefabAsset(*world, prefabRoot);
   std::vector<GameObject*> made;
   for (auto _ : state) {
     made.push_back(Instantiate(*prefabRoot));

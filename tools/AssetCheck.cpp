@@ -19,21 +19,32 @@ std::vector<AssetCheckHook>& Hooks() {
   return hooks;
 }
 
-// Every error line logged while `f` runs, attributed to `file`.
-template <class F>
-void CaptureErrors(const std::string& file, std::vector<AssetProblem>& out, F&& f) {
-  std::vector<std::string> lines;
+}  // namespace
+
+void CaptureLoadLines(const std::string& file, std::vector<AssetProblem>& out, const std::function<void()>& load) {
+  std::vector<AssetProblem> lines;
   Debug::SetSink([&](LogLevel level, std::string_view text) {
-    if (level == LogLevel::Error) lines.emplace_back(text);
+    if (level != LogLevel::Info) lines.push_back({file, std::string(text), level == LogLevel::Warning});
   });
-  f();
+  load();
   Debug::SetSink(nullptr);
-  for (auto& line : lines) out.push_back({file, std::move(line)});
+  // An asset shared by several files reports once, where it is first loaded.
+  for (AssetProblem& line : lines) {
+    bool known = false;
+    for (const AssetProblem& p : out) known = known || p.message == line.message;
+    if (!known) out.push_back(std::move(line));
+  }
 }
+
+namespace {
 
 }  // namespace
 
 void AddAssetCheck(AssetCheckHook hook) { Hooks().push_back(std::move(hook)); }
+
+size_t AssetCheckReport::failures() const {
+  return static_cast<size_t>(std::count_if(problems.begin(), problems.end(), [](const AssetProblem& p) { return !p.warning; }));
+}
 
 AssetCheckReport CheckAssets() {
   namespace fs = std::filesystem;
@@ -42,6 +53,8 @@ AssetCheckReport CheckAssets() {
   std::set<std::string> seen;
   for (const std::string& root : world->resources().roots()) {
     std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec))
+      report.problems.push_back({root, "the assets folder '" + root + "' does not exist"});
     for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); ++it) {
       if (!it->is_regular_file() || it->path().extension() != ".json") continue;
       std::string rel = fs::relative(it->path(), root).generic_string();
@@ -50,7 +63,7 @@ AssetCheckReport CheckAssets() {
       std::string top = rel.substr(0, rel.find('/'));
       if (top == rel) continue;  // files at the top are settings or records with their own checks
       ++report.filesChecked;
-      CaptureErrors(rel, report.problems, [&] {
+      CaptureLoadLines(rel, report.problems, [&] {
         if (top == "Layouts") {
           auto text = ReadFileText(it->path());
           if (!text) {
@@ -66,7 +79,7 @@ AssetCheckReport CheckAssets() {
   }
   // The physics settings (layer matrix, projectile layers) at the top of the assets folder.
   ++report.filesChecked;
-  CaptureErrors("Physics.json", report.problems, [&] { PhysicsSettings::LoadFromAssets(*world); });
+  CaptureLoadLines("Physics.json", report.problems, [&] { PhysicsSettings::LoadFromAssets(*world); });
   for (auto& hook : Hooks()) hook(report.problems);
   return report;
 }

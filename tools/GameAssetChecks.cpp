@@ -1,9 +1,14 @@
 #include "GameAssetChecks.h"
 
+#include "framework/GameManager.h"
+#include "framework/LevelManager.h"
+#include "framework/SceneBase.h"
+#include "framework/SceneNames.h"
 #include "platform/Assets.h"
-#include "platform/Csv.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
+#include "platform/JsonLoader.h"
+#include "platform/World.h"
 #include "platform/Physics.h"
 #include "platform/Spline.h"
 #include "run/Char2048.h"
@@ -44,11 +49,15 @@ class Checker {
   const DataConfig* LoadTuning();
   void CheckTuning(const DataConfig& tuning);
   void CheckLevelList();
+  void CheckScreens();
   void CheckFinishes(const DataConfig& tuning);
   void CheckPlacedItems(const DataConfig& tuning);
 
  private:
   void Problem(const std::string& file, const std::string& what) { problems_.push_back({file, file + ": " + what}); }
+  void Warning(const std::string& file, const std::string& what) {
+    problems_.push_back({file, file + ": " + what, /*warning=*/true});
+  }
   // Loads a template, adding every error line of the load as a problem of `file`.
   template <class T>
   T* LoadCapturing(const std::string& path, const std::string& file);
@@ -60,17 +69,8 @@ class Checker {
 
 template <class T>
 T* Checker::LoadCapturing(const std::string& path, const std::string& file) {
-  std::vector<std::string> lines;
-  Debug::SetSink([&](LogLevel level, std::string_view text) {
-    if (level == LogLevel::Error) lines.emplace_back(text);
-  });
-  T* asset = Resources::Load<T>(path);
-  Debug::SetSink(nullptr);
-  // The generic pass may have reported this file already; the same line twice says nothing new.
-  std::set<std::string> known;
-  for (const AssetProblem& p : problems_) known.insert(p.message);
-  for (std::string& line : lines)
-    if (!known.count(line)) problems_.push_back({file, std::move(line)});
+  T* asset = nullptr;
+  CaptureLoadLines(file, problems_, [&] { asset = Resources::Load<T>(path); });
   return asset;
 }
 
@@ -111,31 +111,17 @@ void Checker::CheckLevelList() {
     Problem(kLevelListFile, "the level list is missing");
     return;
   }
-  size_t column = 0, levels = 0;
-  bool header = false;
+  // The game's own reader: what it refuses or skips is what is reported here.
+  LevelManager::ListText levels;
   try {
-    ReadCsv(list->text(), [&](const CsvLine& line) {
-      std::string where = "line " + std::to_string(line.textLine);
-      if (line.index == 0) {
-        for (size_t i = 0; i < line.cells.size() && !header; ++i) {
-          header = line.cells[i] == "Level";
-          if (header) column = i;
-        }
-        if (!header) throw CsvError(line.textLine, "the header has no \"Level\" column");
-        return;
-      }
-      ++levels;
-      if (line.cells.size() <= column) {
-        Problem(kLevelListFile, where + ": the line does not reach the \"Level\" column");
-        return;
-      }
-      CheckLevel(line.cells[column], where);
-    });
-  } catch (const CsvError& e) {
-    Problem(kLevelListFile, "line " + std::to_string(e.textLine()) + ": " + e.what());
+    levels = LevelManager::ReadList(list->text());
+  } catch (const LevelListError& e) {
+    Problem(kLevelListFile, e.what());
     return;
   }
-  if (header && levels == 0) Problem(kLevelListFile, "the list names no level");
+  for (const std::string& warning : levels.warnings) Warning(kLevelListFile, warning);
+  if (levels.levels.empty()) Problem(kLevelListFile, "the list names no level: there is nothing to play");
+  for (const LevelManager::Entry& level : levels.levels) CheckLevel(level.name, "line " + std::to_string(level.textLine));
 }
 
 void Checker::CheckLevel(const std::string& name, const std::string& where) {
@@ -160,10 +146,35 @@ void Checker::CheckLevel(const std::string& name, const std::string& where) {
     Problem(file, "no Level component");
     return;
   }
-  const SplineComputer* track = level->GetComponentInChildren<SplineComputer>(true);
-  if (!track || track->points().size() < 2)
-    Problem(file, "Level: no track among its children (a SplineComputer with two points or more)");
-  if (!level->finishTransform) Problem(file, "Level.finishTransform: not set, there is no point to place the finish at");
+  if (std::string problem = level->Problem(); !problem.empty()) Problem(file, problem);
+}
+
+// ---- The screens the game opens ----
+
+void Checker::CheckScreens() {
+  for (const std::string& name : SceneNames::ScenesNameArray) {
+    const bool boot = name == SceneNames::ScenesNameArray.front();
+    const std::string file = "Layouts/" + name + ".json";
+    auto source = Resources::Cache().Locate("Layouts/" + name, std::array<const char*, 1>{".json"});
+    if (!source) {
+      Problem(file, boot ? "missing: it is the boot layout, which starts the game"
+                         : "missing: the game opens the screen " + name + " from it");
+      continue;
+    }
+    // The layouts pass has reported the load errors of the file: the lines of this load are
+    // the same ones, dropped as repeats.
+    GameObject* container = nullptr;
+    CaptureLoadLines(file, problems_, [&] {
+      if (auto text = source->ReadText()) container = BuildLayoutTree(file, *text);
+    });
+    if (!container) continue;
+    bool found = boot ? container->GetComponentInChildren<GameManager>(true) != nullptr
+                      : container->GetComponentInChildren<SceneBase>(true) != nullptr;
+    World::Current()->DestroyImmediate(container);
+    if (!found)
+      Problem(file, boot ? "no GameManager: nothing would start the game"
+                         : "no screen component (a SceneBase): the screen " + name + " cannot open");
+  }
 }
 
 // ---- Finish sections ----
@@ -222,6 +233,7 @@ void CheckGameAssets(std::vector<AssetProblem>& problems) {
   const DataConfig* tuning = checker.LoadTuning();
   if (tuning) checker.CheckTuning(*tuning);
   checker.CheckLevelList();
+  checker.CheckScreens();
   if (!tuning) return;  // the rest is measured against the tuning
   checker.CheckFinishes(*tuning);
   checker.CheckPlacedItems(*tuning);

@@ -4,8 +4,8 @@
 #include "framework/Attribution.h"
 #include "framework/GameManager.h"
 #include "framework/Profile.h"
-#include "framework/WorldLocal.h"
 #include "platform/Debug.h"
+#include "platform/World.h"
 
 namespace sr {
 namespace {
@@ -17,13 +17,18 @@ struct AnalyticsQueue {
 // The name that starts the error line of a failed event-service call.
 constexpr const char* kEventServiceName = "Event";
 
+// A service that cannot write (a full disk) fails call after call: one line, then a count.
+struct ServiceErrors {
+  RepeatedWarnings warnings;
+};
+
 void LogServiceError(const std::exception& e) {
-  Debug::LogWarning(std::string(kEventServiceName) + " analytics exception: " + e.what());
+  World::Current()->Local<ServiceErrors>().warnings.Log(std::string(kEventServiceName) + " analytics exception: " + e.what());
 }
 
 }  // namespace
 
-std::deque<Analytics::PendingEvent>& Analytics::PendingEvents() { return WorldLocal<AnalyticsQueue>().events; }
+std::deque<Analytics::PendingEvent>& Analytics::PendingEvents() { return World::Current()->Local<AnalyticsQueue>().events; }
 
 // ---- Free-form events ----
 

@@ -16,21 +16,17 @@ constexpr const char* kColumn = "Level";
 // The class-wide list, kept per world so that a new world (the next test, a restart) reads its
 // own resource.
 struct State {
-  uint64_t world = 0;
   LevelManager::List levels;
 };
-State& Current() {
-  static State state;
-  return state;
-}
+State& Current() { return World::Current()->Local<State>(); }
 
 std::string At(const CsvLine& line) { return "line " + std::to_string(line.textLine) + ": "; }
 
 }  // namespace
 
-std::vector<std::string> LevelManager::ParseLevels(std::string_view text) {
-  std::vector<std::string> levels;
-  levels.reserve(100);
+LevelManager::ListText LevelManager::ReadList(std::string_view text) {
+  ListText list;
+  list.levels.reserve(100);
   std::map<std::string, size_t, std::less<>> columns;
   size_t levelColumn = 0;
   bool header = false;
@@ -51,21 +47,31 @@ std::vector<std::string> LevelManager::ParseLevels(std::string_view text) {
       if (line.cells.size() <= levelColumn)
         throw LevelListError(At(line) + "the line has " + std::to_string(line.cells.size()) +
                              " cells and does not reach the \"Level\" column");
-      // Kept, so that the numbering of later levels stays as authored; it names no template.
-      if (line.cells[levelColumn].empty())
-        Debug::LogWarning(std::string("[LevelManager] ") + kResource + ": " + At(line) + "empty level name");
-      levels.push_back(line.cells[levelColumn]);
+      // A blank line names no template: a counter that reached it would load nothing for ever.
+      if (line.cells[levelColumn].empty()) {
+        list.warnings.push_back(At(line) + "empty level name; the line is skipped");
+        return;
+      }
+      list.levels.push_back({line.cells[levelColumn], line.textLine});
     });
   } catch (const CsvError& e) {
     throw LevelListError(e.what());
   }
   if (!header) throw LevelListError("line 1: the text is empty, there is no header with a \"Level\" column");
-  return levels;
+  return list;
+}
+
+std::vector<std::string> LevelManager::ParseLevels(std::string_view text) {
+  ListText list = ReadList(text);
+  for (const std::string& warning : list.warnings) Debug::LogWarning(std::string("[LevelManager] ") + kResource + ": " + warning);
+  std::vector<std::string> names;
+  names.reserve(list.levels.size());
+  for (Entry& entry : list.levels) names.push_back(std::move(entry.name));
+  return names;
 }
 
 void LevelManager::LoadLevels() {
   State& state = Current();
-  state.world = World::Current()->serial();
   std::vector<std::string> levels;
   if (TextAsset* asset = Resources::Load<TextAsset>(kResource)) {  // a missing one logs its own error
     try {
@@ -80,7 +86,7 @@ void LevelManager::LoadLevels() {
 
 LevelManager::List LevelManager::Levels() {
   State& state = Current();
-  if (!state.levels || state.world != World::Current()->serial()) LoadLevels();
+  if (!state.levels) LoadLevels();
   return state.levels;
 }
 

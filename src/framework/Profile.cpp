@@ -48,15 +48,17 @@ void Profile::Load() {
   if (!_path.empty()) {
     std::error_code ec;
     bool exists = std::filesystem::exists(_path, ec);
+    std::string problem;
     if (auto text = ReadFileText(_path)) {
       try {
-        _data = UserDataFromJson(Security::Decrypt(*text, Passphase));
+        _data = ReadSaveText(*text, Passphase);
       } catch (const std::exception& e) {
-        Debug::LogWarning("[Profile] save.dat cannot be read (" + std::string(e.what()) + "); starting a new player");
+        problem = e.what();
       }
     } else if (exists) {
-      Debug::LogWarning("[Profile] save.dat exists but cannot be opened; starting a new player");
+      problem = "it exists but cannot be opened";
     }
+    if (!problem.empty()) KeepUnreadableFile(problem);
   }
   // 3. New player.
   if (!_data) {
@@ -65,15 +67,27 @@ void Profile::Load() {
     RequestSave();
   }
   // 4-6. Repairs of a record that lacks the first skin or has no valid level.
-  if (_data->skins.empty()) {
-    _data->skins.push_back("Boy");
-    _data->currentSkin = 0;
-    RequestSave();
+  if (!RepairUserData(*_data).empty()) RequestSave();
+}
+
+UserData Profile::ReadSaveText(std::string_view text, std::string_view passphrase) {
+  return UserDataFromJson(Security::Decrypt(text, passphrase));
+}
+
+void Profile::KeepUnreadableFile(const std::string& problem) {
+  // The new player's first write would destroy whatever the file still holds (progress under
+  // another passphrase, a hand edit gone wrong): it moves aside first, replacing an older copy.
+  std::filesystem::path kept = _path;
+  kept += ".bad";
+  std::error_code ec;
+  std::filesystem::rename(_path, kept, ec);
+  if (!ec) {
+    Debug::LogWarning("[Profile] save.dat cannot be read (" + problem + "); kept as save.dat.bad, starting a new player");
+    return;
   }
-  if (_data->level <= 0) {
-    _data->level = 1;
-    RequestSave();
-  }
+  Debug::LogWarning("[Profile] save.dat cannot be read (" + problem + ") nor moved aside (" + ec.message() +
+                    "); starting a new player who is not saved, so that the file stays as it is");
+  _path.clear();
 }
 
 void Profile::Save() {

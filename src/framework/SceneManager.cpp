@@ -1,5 +1,6 @@
 #include "framework/SceneManager.h"
 
+#include "platform/App.h"
 #include "platform/Debug.h"
 #include "platform/Input.h"
 #include "platform/Layouts.h"
@@ -304,10 +305,11 @@ void SceneManager::OnLayoutLoaded(Layout& layout) {
 void SceneManager::OnLoadDone(uint64_t serial, const std::string& name, Layout* layout) {
   // Still waiting after the notification: the screen never became ready.
   if (!_action || _actionSerial != serial || _awaitingLoad != name) return;
+  // Every screen is part of playing (the result screens move the game on to the next level).
   if (!layout) {
-    Debug::LogError("[SceneManager] cannot open screen '" + name + "': its layout could not be loaded");
+    Application::ReportFatalError("[SceneManager] cannot open screen '" + name + "': its layout could not be loaded");
   } else {
-    Debug::LogError("[SceneManager] cannot open screen '" + name + "': layout " + name + " holds no SceneBase");
+    Application::ReportFatalError("[SceneManager] cannot open screen '" + name + "': layout " + name + " holds no SceneBase");
     World::Current()->layouts().UnloadAsync(layout);
   }
   AbandonOpen();

@@ -27,6 +27,18 @@ std::span<const uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
+// Save files copied or edited by hand pick up a byte-order mark, a final line break, a leading
+// blank or line wrapping; none of them can be part of Base64, so they are dropped before decoding.
+std::string WithoutBomAndWhitespace(std::string_view text) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v') out += c;
+  return out;
+}
+
 }  // namespace
 
 std::array<uint8_t, 32> Security::Generate256BitsOfRandomEntropy() {
@@ -53,7 +65,7 @@ std::string Security::Encrypt(std::string_view plainText, std::string_view passP
 }
 
 std::string Security::Decrypt(std::string_view cipherText, std::string_view passPhrase) {
-  auto stored = Base64Decode(cipherText);
+  auto stored = Base64Decode(WithoutBomAndWhitespace(cipherText));
   if (!stored) throw SecurityError("not Base64 text");
   if (stored->size() < kSaltBytes + kIvBytes + Rijndael256::kBlockBytes)
     throw SecurityError("too short: " + std::to_string(stored->size()) + " bytes, fewer than salt, IV and one block");

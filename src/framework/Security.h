@@ -27,7 +27,8 @@ class Security {
 
   // The Base64 text of salt, iv and ciphertext of the UTF-8 bytes of `plainText`.
   static std::string Encrypt(std::string_view plainText, std::string_view passPhrase);
-  // The text that Encrypt was given. Throws SecurityError for text that is not Base64, that is
+  // The text that Encrypt was given. A leading UTF-8 byte-order mark and white space anywhere
+  // (line breaks, wrapping) are skipped. Throws SecurityError for text that is not Base64, that is
   // shorter than salt, iv and one block, or whose padding does not check (wrong passphrase).
   static std::string Decrypt(std::string_view cipherText, std::string_view passPhrase);
 

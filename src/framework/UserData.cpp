@@ -1,5 +1,7 @@
 #include "framework/UserData.h"
 
+#include "platform/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <limits>
@@ -79,9 +81,12 @@ std::string UserDataToJson(const UserData& data) {
 UserData UserDataFromJson(std::string_view text, bool rejectUnknownKeys) {
   Json json;
   try {
-    json = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw UserDataError("not valid JSON (at byte " + std::to_string(e.byte) + ")");
+    json = ReadOrderedJson(text);
+  } catch (const JsonTextError& e) {
+    // The pointer's first segment is the field whose value could not be read.
+    std::string field = e.pointer().substr(e.pointer().empty() ? 0 : 1);
+    field = field.substr(0, field.find('/'));
+    throw UserDataError("not valid JSON (" + (field.empty() ? "" : "field \"" + field + "\", ") + e.what() + ")");
   }
   if (!json.is_object()) throw UserDataError("not a JSON object");
   if (rejectUnknownKeys) {
@@ -91,6 +96,20 @@ UserData UserDataFromJson(std::string_view text, bool rejectUnknownKeys) {
   UserData data;
   UserData::Fields(data, Reader{json});
   return data;
+}
+
+std::vector<std::string> RepairUserData(UserData& data) {
+  std::vector<std::string> repairs;
+  if (data.skins.empty()) {
+    data.skins.push_back("Boy");
+    data.currentSkin = 0;
+    repairs.push_back("no skins: \"Boy\" unlocked and selected");
+  }
+  if (data.level <= 0) {
+    repairs.push_back("level " + std::to_string(data.level) + ": set to 1");
+    data.level = 1;
+  }
+  return repairs;
 }
 
 }  // namespace sr

@@ -51,6 +51,17 @@ void Application::SetPaused(bool paused) {
   for (auto& listener : listeners) listener(paused);
 }
 
+void Application::ReportFatalError(std::string_view message) {
+  std::string cause = Debug::FirstError();  // before this report becomes the first error itself
+  Debug::LogError(message);
+  AppState& app = A();
+  if (!app.fatalError.empty()) return;
+  app.fatalError = message;
+  if (!cause.empty() && cause != message) app.fatalError += " (first error: " + cause + ")";
+}
+
+const std::string& Application::fatalError() { return A().fatalError; }
+
 bool Application::IsSafeWebAddress(std::string_view url) {
   size_t schemeLen;
   if (StartsWithNoCase(url, "https://")) schemeLen = 8;

@@ -28,6 +28,7 @@ struct AppState {
   std::vector<std::function<void()>> quitListeners;
   bool paused = false;
   std::vector<std::function<void(bool)>> pauseListeners;
+  std::string fatalError;  // the first report of content the game cannot go on without
 };
 
 class Application {
@@ -54,6 +55,16 @@ class Application {
   // Set by the host backend; each change (not a repeat) reaches every pause listener once.
   static void SetPaused(bool paused);
   static void AddPauseListener(std::function<void(bool paused)> listener);
+
+  // ---- When the game cannot go on ----
+  // Reports that content the game cannot play without is missing or broken (a screen's layout,
+  // the level list, a level template, the boot layout). Logs `message` as an error and keeps the
+  // first report, with the first error line of the run when that is another one (the cause, with
+  // its file and field). The host then stops: a headless run prints it and exits non-zero at once,
+  // a window shows it instead of the game.
+  static void ReportFatalError(std::string_view message);
+  // The first report in one line, or "" while the game can go on.
+  static const std::string& fatalError();
 };
 
 }  // namespace sr

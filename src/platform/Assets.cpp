@@ -49,6 +49,10 @@ std::unique_ptr<TextAsset> TextAsset::LoadAsset(const AssetSource& source) {
     Debug::LogError("[Resources] " + source.label + ": cannot read the file");
     return nullptr;
   }
+  // Editors on some systems start UTF-8 text with a byte-order mark; it is not part of the text
+  // (left in, it would become part of the first cell of a table).
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (std::string_view(*text).substr(0, kBom.size()) == kBom) text->erase(0, kBom.size());
   auto asset = std::make_unique<TextAsset>();
   asset->text_ = std::move(*text);
   return asset;

@@ -7,6 +7,7 @@
 // that returns null after logging one error line naming the file (and field) that is wrong.
 #pragma once
 
+#include "platform/Debug.h"
 #include "platform/Object.h"
 #include "platform/Reflect.h"
 
@@ -34,6 +35,16 @@ class Asset : public Object {
   std::string path_;
 };
 
+// An asset type whose absence the game plays on without (a sound, a picture) declares
+//   static constexpr bool kDecorative = true;
+// Its load problems are logged as warnings, and a field referring to it is left empty instead of
+// failing the file that refers to it.
+template <class T>
+constexpr bool IsDecorative() {
+  if constexpr (requires { T::kDecorative; }) return T::kDecorative;
+  return false;
+}
+
 // Where an asset comes from: its resource path and the file found for it.
 struct AssetSource {
   std::string path;              // as requested, e.g. "Prefabs/Bullet"
@@ -58,6 +69,9 @@ class ResourceCache {
       return nullptr;
     }
     std::unique_ptr<Asset> asset;
+    // Media that only decorate: what is wrong with them is a warning, and the game goes on.
+    std::optional<Debug::ErrorsAsWarnings> decorative;
+    if constexpr (IsDecorative<T>()) decorative.emplace();
     if (auto source = Locate(key, T::kExtensions)) {
       loading_.insert(k);
       asset = T::LoadAsset(*source);
@@ -95,7 +109,7 @@ class Resources {
   static ResourceCache& Cache();
 };
 
-// A text resource ("Levels" → Levels.csv / .txt / .json).
+// A text resource ("Levels" → Levels.csv / .txt / .json), without a leading UTF-8 byte-order mark.
 class TextAsset final : public Asset {
  public:
   static constexpr const char* kExtensions[] = {"", ".txt", ".csv", ".json"};
@@ -137,6 +151,7 @@ struct FieldTraits<AssetRef<T>> {
     static const TypeOps ops = [] {
       TypeOps o{FieldKind::Asset, "asset", &AssignAs<AssetRef<T>>};
       o.loadAsset = [](const std::string& path) -> Asset* { return Resources::Load<T>(path); };
+      o.decorative = IsDecorative<T>();
       return o;
     }();
     return ops;

@@ -26,6 +26,7 @@ namespace sr {
 class AudioClip final : public Asset {
  public:
   static constexpr const char* kExtensions[] = {".wav", ".ogg"};
+  static constexpr bool kDecorative = true;  // a missing sound is a warning; the game plays on
   static std::unique_ptr<AudioClip> LoadAsset(const AssetSource& source);
   // A clip over 16-bit samples, interleaved by channel (generated sounds, tests).
   static std::unique_ptr<AudioClip> FromSamples(std::vector<int16_t> samples, int channels, int frequency,

@@ -2,6 +2,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "platform/WorldInternal.h"
 
 #include <map>
 #include <string>
@@ -10,10 +11,23 @@ namespace sr {
 
 Component::~Component() = default;
 
+ComponentClassId NewComponentClassId() {
+  static ComponentClassId next = 0;
+  return next++;
+}
+
+bool Component::LearnKinship(ComponentClassId id, bool is) const {
+  std::vector<uint8_t>& kinship = KnownType().kinship;
+  if (kinship.size() <= id) kinship.resize(id + 1, 0);
+  kinship[id] = is ? 2 : 1;
+  return is;
+}
+
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
+  if (GameObject* go = gameObject(); go && go->transform()->isInterfaceNode()) go->transform()->MarkInterfaceChanged();
   if (gameObject() && gameObject()->world()) {
-    gameObject()->world()->SetComponentEnabled(this, enabled);
+    WorldInternal::SetComponentEnabled(*gameObject()->world(), this, enabled);
   } else {
     enabled_ = enabled;
   }

@@ -50,14 +50,27 @@ enum CallbackBits : uint32_t {
   kCallbackEndDrag = 1u << 11,
 };
 
+// Identity of a component class, concrete or abstract (Collider, Graphic, ...): a small number
+// handed out on first use, so that "is this component a T" is a look-up in a table of its type.
+using ComponentClassId = uint32_t;
+ComponentClassId NewComponentClassId();
+template <class T>
+ComponentClassId ComponentClassOf() {
+  static const ComponentClassId id = NewComponentClassId();
+  return id;
+}
+
 // Static description of a concrete component type (one per class, see SR_COMPONENT).
 struct ComponentType {
   const char* name;
   Component* (*create)();
-  bool (*isInstance)(const Component*);
   uint32_t callbacks;
   size_t size;
   const std::type_info* typeId;
+  // Whether this type is a given class (that class or derived from it), by ComponentClassId:
+  // 0 not asked yet, 1 no, 2 yes. The first question about a class answers it with a cast of the
+  // component at hand; every later one reads the table.
+  mutable std::vector<uint8_t> kinship{};
 };
 
 template <class T>
@@ -66,6 +79,7 @@ const ComponentType& ComponentTypeOf();
 class Component : public Object {
  public:
   ~Component() override;
+  Component* AsComponent() override { return this; }
 
   GameObject* gameObject() const { return gameObject_; }
   Transform* transform() const;
@@ -83,6 +97,30 @@ class Component : public Object {
 
   virtual const ComponentType& Type() const = 0;
   const char* TypeName() const { return Type().name; }
+
+  // True when this component is a T (T itself or a class derived from it). Lookups by type
+  // (GetComponent<T> and its kin) ask this of every component they pass, every frame.
+  template <class T>
+  bool Is() const {
+    static_assert(std::is_base_of_v<Component, T>);
+    if constexpr (std::is_same_v<T, Component>) {
+      return true;
+    } else {
+      const ComponentClassId id = ComponentClassOf<T>();
+      const std::vector<uint8_t>& kinship = KnownType().kinship;
+      if (id < kinship.size() && kinship[id] != 0) return kinship[id] == 2;
+      return LearnKinship(id, dynamic_cast<const T*>(this) != nullptr);
+    }
+  }
+  // This component as a T, or null when it is not one.
+  template <class T>
+  T* As() {
+    return Is<T>() ? static_cast<T*>(this) : nullptr;
+  }
+  template <class T>
+  const T* As() const {
+    return Is<T>() ? static_cast<const T*>(this) : nullptr;
+  }
 
   // Authored fields in declaration order (JSON, copies, debugging). Call the base class first.
   virtual void Reflect(FieldVisitor&) {}
@@ -118,7 +156,15 @@ class Component : public Object {
   friend class World;
   friend class GameObject;
   friend class Transform;
+  // Type(), remembered: the lookups by type read it for every component they pass.
+  const ComponentType& KnownType() const {
+    if (!type_) type_ = &Type();
+    return *type_;
+  }
+  bool LearnKinship(ComponentClassId id, bool is) const;
+
   GameObject* gameObject_ = nullptr;
+  mutable const ComponentType* type_ = nullptr;
   bool awoken_ = false;
   bool live_ = false;
   bool started_ = false;
@@ -174,7 +220,6 @@ const ComponentType& ComponentTypeOf() {
   static const ComponentType type{
       T::kTypeName,
       []() -> Component* { return new T(); },
-      [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; },
       CallbacksOf<T>(),
       sizeof(T),
       &typeid(T),

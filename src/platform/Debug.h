@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace sr {
 
@@ -21,6 +23,37 @@ class Debug {
 
   // When false, Info lines are dropped (headless simulations keep stderr for warnings and errors).
   static void SetVerbose(bool verbose);
+
+  // The first error line since the last ForgetFirstError (sinks or not): the cause the host names
+  // when the game cannot go on.
+  static const std::string& FirstError();
+  static void ForgetFirstError();
+
+  // While one is alive, error lines are logged as warnings: loads of media the game can do
+  // without (a sound, a picture) report what is wrong without calling it an error.
+  class ErrorsAsWarnings {
+   public:
+    ErrorsAsWarnings();
+    ~ErrorsAsWarnings();
+    ErrorsAsWarnings(const ErrorsAsWarnings&) = delete;
+    ErrorsAsWarnings& operator=(const ErrorsAsWarnings&) = delete;
+  };
+};
+
+// Warnings that may come every frame while a fault lasts (a full disk, a failing service, one
+// that flaps between failing and working): each text is logged the first time only, and later
+// ones are counted; the counts are logged as one more line per text ("... (N more times)") when
+// the object goes (with its world, at the end of the run).
+class RepeatedWarnings {
+ public:
+  RepeatedWarnings() = default;
+  RepeatedWarnings(const RepeatedWarnings&) = delete;
+  RepeatedWarnings& operator=(const RepeatedWarnings&) = delete;
+  ~RepeatedWarnings();
+  void Log(std::string_view message);
+
+ private:
+  std::vector<std::pair<std::string, long>> seen_;  // text and repeats after the first, in order
 };
 
 }  // namespace sr

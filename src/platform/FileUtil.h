@@ -22,4 +22,10 @@ void SetFileReadObserver(FileReadObserver observer);
 // the old file as it was.
 bool WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr);
 
+// Removes the temporary files that WriteFileAtomic left in `folder` when its process died between
+// creating and renaming them (a crash, a kill). Files of other processes still running are kept:
+// they may be writing now. Call it at start, before this process writes to the folder. Returns
+// how many were removed.
+int RemoveStaleTempFiles(const std::filesystem::path& folder);
+
 }  // namespace sr

@@ -1,7 +1,10 @@
 #include "platform/GameObject.h"
 
 #include "platform/Debug.h"
+#include "platform/LayoutGroup.h"
+#include "platform/RectTransform.h"
 #include "platform/World.h"
+#include "platform/WorldInternal.h"
 
 #include <cassert>
 
@@ -29,7 +32,7 @@ void GameObject::SetLayer(int layer) {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  world_->RefreshActivation(this);
+  WorldInternal::RefreshActivation(*world_, this);
 }
 
 Layout* GameObject::layout() const {
@@ -51,11 +54,15 @@ bool GameObject::isDestroying() const {
 
 Component* GameObject::AddComponent(const ComponentType& type) {
   std::unique_ptr<Component> c(type.create());
-  assert(typeid(*c) == *type.typeId && "component class is missing SR_COMPONENT");
+  [[maybe_unused]] const Component& made = *c;  // (typeid of a plain reference has no side effects)
+  assert(typeid(made) == *type.typeId && "component class is missing SR_COMPONENT");
   c->gameObject_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
-  world_->OnComponentAdded(raw);
+  if (!transform_.rectTransform_ && raw->Is<RectTransform>()) transform_.SetRectTransform(static_cast<RectTransform*>(raw));
+  else if (transform_.rectTransform_) transform_.MarkInterfaceChanged();
+  if (raw->Is<LayoutGroup>() || raw->Is<ContentSizeFitter>()) transform_.NoteLayoutPart();
+  WorldInternal::OnComponentAdded(*world_, raw);
   return raw;
 }
 

@@ -12,6 +12,7 @@
 namespace sr {
 
 class Layout;
+class RectTransform;
 class World;
 
 class GameObject final : public Object {
@@ -20,6 +21,7 @@ class GameObject final : public Object {
   // or as a root of the active layout.
   static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
   ~GameObject() override;
+  GameObject* AsGameObject() override { return this; }
 
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
@@ -52,9 +54,11 @@ class GameObject final : public Object {
   T* GetComponent() const {
     if constexpr (std::is_same_v<T, Transform>) {
       return const_cast<Transform*>(&transform_);
+    } else if constexpr (std::is_same_v<T, RectTransform>) {
+      return transform_.rectTransform();
     } else {
       for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (c->template Is<T>()) return static_cast<T*>(c.get());
       return nullptr;
     }
   }
@@ -62,7 +66,7 @@ class GameObject final : public Object {
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (c->template Is<T>()) out.push_back(static_cast<T*>(c.get()));
     return out;
   }
   // Depth-first, this object first; inactive objects are skipped unless `includeInactive`.
@@ -80,7 +84,7 @@ class GameObject final : public Object {
     std::vector<T*> out;
     VisitSubtree(includeInactive, [&](const GameObject& go) {
       for (const auto& c : go.components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (c->template Is<T>()) out.push_back(static_cast<T*>(c.get()));
       return true;
     });
     return out;
@@ -145,7 +149,14 @@ struct FieldTraits<Ref<T>> {
   static const TypeOps& Ops() {
     static const TypeOps ops = [] {
       TypeOps o{FieldKind::Ref, "ref", &AssignAs<Ref<T>>};
-      o.acceptsObject = [](Object* obj) { return dynamic_cast<T*>(obj) != nullptr; };
+      o.acceptsObject = [](Object* obj) {
+        if constexpr (std::is_same_v<T, GameObject>) {
+          return obj && obj->AsGameObject();
+        } else {
+          Component* c = obj ? obj->AsComponent() : nullptr;
+          return c && c->template Is<T>();
+        }
+      };
       o.resolveOnObject = [](GameObject* go) -> Object* {
         if constexpr (std::is_same_v<T, GameObject>) return go;
         else return go->GetComponent<T>();

@@ -95,6 +95,7 @@ void InputSystem::BeginFrame() {
         break;
     }
   }
+  applied_.swap(queue_);
   queue_.clear();
 }
 

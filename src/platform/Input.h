@@ -43,9 +43,20 @@ struct PointerEventData {
   GameObject* pointerPress = nullptr;  // the element that received the press (current call only)
 };
 
+// One input event as it is queued: what a session recording keeps and plays back.
+struct InputEvent {
+  enum class Kind : int32_t { MouseMove, MouseButton, Key, Touch, ScreenSize };
+  Kind kind = Kind::MouseMove;
+  int a = 0;           // button, key, finger id, width
+  int b = 0;           // down flag, touch phase, height
+  Vec2 position{0};
+  bool operator==(const InputEvent&) const = default;
+};
+
 class InputSystem {
  public:
   // ---- Injection (backends, tests, the autoplay player) ----
+  void Queue(const InputEvent& event) { queue_.push_back(event); }
   void QueueMouseMove(Vec2 position);
   void QueueMouseButton(int button, bool down, Vec2 position);
   void QueueKey(KeyCode key, bool down);
@@ -54,6 +65,8 @@ class InputSystem {
 
   // Applies the queued events; called by the world at the start of the frame.
   void BeginFrame();
+  // The events BeginFrame applied this frame, in the order they were queued.
+  const std::vector<InputEvent>& appliedEvents() const { return applied_; }
 
   // ---- State of this frame ----
   int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -71,17 +84,13 @@ class InputSystem {
   void SetScreenSize(int width, int height) { screenWidth_ = width; screenHeight_ = height; }
 
  private:
-  enum class EventKind { MouseMove, MouseButton, Key, Touch, ScreenSize };
-  struct Event {
-    EventKind kind;
-    int a = 0;           // button, key, finger id, width
-    int b = 0;           // down flag, touch phase, height
-    Vec2 position{0};
-  };
+  using EventKind = InputEvent::Kind;
+  using Event = InputEvent;
   static bool Bit(uint32_t mask, int b) { return b >= 0 && b < 32 && (mask >> b) & 1u; }
   static bool Contains(const std::vector<KeyCode>& v, KeyCode k);
 
   std::vector<Event> queue_;
+  std::vector<Event> applied_;
   std::vector<Touch> touches_;
   Vec2 mousePosition_{0};
   uint32_t mouseHeld_ = 0, mouseDown_ = 0, mouseUp_ = 0;

@@ -3,7 +3,9 @@
 #include "platform/Assets.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
+#include "platform/JsonText.h"
 #include "platform/World.h"
+#include "platform/WorldInternal.h"
 
 #include <nlohmann/json.hpp>
 
@@ -78,10 +80,34 @@ class JsonFieldReader final : public FieldVisitor {
     if (it == object_.end()) return;
     consumed_.insert(f.name);
     matched_ = true;
-    ReadValue(*it, f.ptr, *f.ops, only_ ? path_ : path_ + "/" + f.name, f.name);
+    std::string path = only_ ? path_ : path_ + "/" + f.name;
+    ReadValue(*it, f.ptr, *f.ops, path, f.name);
+    if (f.rule) CheckRule(*f.rule, f.ptr, *f.ops, path, f.name);
   }
 
   bool matched() const { return matched_; }
+
+  // The rule of a field, on the value just read (each element of a list).
+  static void CheckRule(const FieldRule& rule, void* ptr, const TypeOps& ops, const std::string& path,
+                        const std::string& field) {
+    switch (ops.kind) {
+      case FieldKind::Int:
+        CheckRange(rule, *static_cast<int32_t*>(ptr), path, field);
+        return;
+      case FieldKind::Float:
+        CheckRange(rule, *static_cast<float*>(ptr), path, field);
+        return;
+      case FieldKind::Asset:
+        CheckRoot(rule, *static_cast<AssetRefBase*>(ptr), path, field);
+        return;
+      case FieldKind::List:
+        for (size_t i = 0; i < ops.listSize(ptr); ++i)
+          CheckRule(rule, ops.listElement(ptr, i), *ops.element, path + "/" + std::to_string(i), field);
+        return;
+      default:
+        return;
+    }
+  }
 
   // Every key must name a field (or one of `allowed`); a typo is an error, not a silent default.
   void RejectUnknownKeys(std::initializer_list<const char*> allowed) const {
@@ -172,6 +198,11 @@ class JsonFieldReader final : public FieldVisitor {
         if (!j.is_string()) Fail(path, field, "expects an asset path, got " + Describe(j));
         std::string assetPath = j.get<std::string>();
         Asset* asset = ops.loadAsset(assetPath);
+        // Its own load has warned; the object plays on without the sound or picture.
+        if (!asset && ops.decorative) {
+          ref->Set(assetPath, nullptr);
+          return;
+        }
         if (!asset) Fail(path, field, "refers to asset '" + assetPath + "', which is missing or broken");
         ref->Set(assetPath, asset);
         return;
@@ -198,7 +229,30 @@ class JsonFieldReader final : public FieldVisitor {
     if (!j.is_number()) Fail(path, field, "expects a number, got " + Describe(j));
     double d = j.get<double>();
     if (!std::isfinite(d)) Fail(path, field, "is not a finite number");
+    if (std::abs(d) > std::numeric_limits<float>::max()) Fail(path, field, "is beyond the range of a float: " + Describe(j));
     return static_cast<float>(d);
+  }
+
+  static std::string NumberText(double v) {
+    std::string text = json(v).dump();
+    return text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0 ? text.substr(0, text.size() - 2) : text;
+  }
+
+  static void CheckRange(const FieldRule& rule, double v, const std::string& path, const std::string& field) {
+    if (v >= rule.min && v <= rule.max) return;
+    std::string bounds = std::isinf(rule.max) ? "at least " + NumberText(rule.min)
+                         : std::isinf(rule.min) ? "at most " + NumberText(rule.max)
+                                                : "from " + NumberText(rule.min) + " to " + NumberText(rule.max);
+    Fail(path, field, "is " + NumberText(v) + ", but the game needs " + bounds);
+  }
+
+  static void CheckRoot(const FieldRule& rule, const AssetRefBase& ref, const std::string& path, const std::string& field) {
+    if (!rule.rootComponent || !ref.asset()) return;  // an empty reference has its own meaning
+    const auto* prefab = dynamic_cast<const Prefab*>(ref.asset());
+    if (!prefab) return;
+    for (const auto& c : prefab->root()->components())
+      if (std::strcmp(c->TypeName(), rule.rootComponent) == 0) return;
+    Fail(path, field, "refers to '" + ref.path() + "', which has no " + rule.rootComponent + " on its root");
   }
 
   static std::vector<float> Numbers(const json& j, size_t minCount, size_t maxCount, const std::string& path,
@@ -276,7 +330,7 @@ void ReadComponents(const json& j, const std::string& path, GameObject* go, Buil
     if (!type) Fail(cpath + "/type", "type", "names no known component: '" + typeName + "'");
     Component* c = go->AddComponent(*type);
     if (auto it = cj.find("enabled"); it != cj.end()) {
-      auto* behaviour = dynamic_cast<Behaviour*>(c);
+      auto* behaviour = c->As<Behaviour>();
       if (!behaviour) Fail(cpath + "/enabled", "enabled", "is not a field of " + typeName);
       if (!it->is_boolean()) Fail(cpath + "/enabled", "enabled", "expects true or false, got " + Describe(*it));
       behaviour->SetEnabled(it->get<bool>());
@@ -313,7 +367,7 @@ void ApplyOverrides(const json& set, const std::string& path, GameObject* go, Bu
     }
     if (!c) Fail(kpath, key, "names no " + typeName + " on '" + target->name() + "'");
     if (field == "enabled") {  // as in a component entry: a switch of behaviours, not a field
-      auto* behaviour = dynamic_cast<Behaviour*>(c);
+      auto* behaviour = c->As<Behaviour>();
       if (!behaviour) Fail(kpath, key, "enabled is not a field of " + typeName);
       if (!it->is_boolean()) Fail(kpath, key, "expects true or false, got " + Describe(*it));
       behaviour->SetEnabled(it->get<bool>());
@@ -350,7 +404,7 @@ GameObject* BuildObject(const json& j, const std::string& path, Transform* paren
     go = world->CloneDormant(*prefab->root());
   } else {
     if (j.find("set") != j.end()) Fail(path + "/set", "set", "is only allowed on a nested prefab");
-    go = world->CreateDormant("GameObject");
+    go = WorldInternal::CreateDormant(*world, "GameObject");
   }
   if (!ctx.top) ctx.top = go;
   if (parent) go->transform()->SetParent(parent, false);
@@ -378,9 +432,9 @@ void ResolveRefs(BuildContext& ctx, GameObject* scope) {
 json Parse(std::string_view label, const std::string& text, bool* ok) {
   try {
     *ok = true;
-    return json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
-    Debug::LogError("[Assets] " + std::string(label) + ": not valid JSON (" + e.what() + ")");
+    return ReadJson(text, {.comments = true});
+  } catch (const JsonTextError& e) {
+    Debug::LogError("[Assets] " + JsonErrorLine(label, e));
     *ok = false;
     return {};
   }
@@ -392,11 +446,15 @@ GameObject* BuildGuarded(std::string_view label, F&& build) {
   try {
     GameObject* root = build(ctx);
     ResolveRefs(ctx, root);
-    World::Current()->MarkPrefabAsset(root);
+    WorldInternal::MarkPrefabAsset(*World::Current(), root);
     return root;
   } catch (const LoadError& e) {
     if (ctx.top) World::Current()->DestroyImmediate(ctx.top->transform()->root()->gameObject());
     Debug::LogError("[Assets] " + FormatError(label, e));
+    return nullptr;
+  } catch (const std::exception& e) {  // a component's own check of its fields
+    if (ctx.top) World::Current()->DestroyImmediate(ctx.top->transform()->root()->gameObject());
+    Debug::LogError("[Assets] " + std::string(label) + ": " + e.what());
     return nullptr;
   }
 }
@@ -420,7 +478,7 @@ GameObject* BuildLayoutTree(std::string_view label, const std::string& text) {
       if (it.key() != "objects") Fail("/" + it.key(), it.key(), "is not a key of a layout");
     auto objects = j.find("objects");
     if (objects == j.end() || !objects->is_array()) Fail("/objects", "objects", "expects a list of objects");
-    GameObject* container = World::Current()->CreateDormant(std::string(label));
+    GameObject* container = WorldInternal::CreateDormant(*World::Current(), std::string(label));
     ctx.top = container;
     ctx.layoutScope = true;
     for (size_t i = 0; i < objects->size(); ++i)

@@ -12,6 +12,9 @@
 
 namespace sr {
 
+class Component;
+class GameObject;
+
 struct ObjectHandle {
   uint32_t index = 0;
   uint32_t generation = 0;  // 0 never names a live object
@@ -27,6 +30,11 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   ObjectHandle handle() const { return handle_; }
+
+  // The object as what it is (null when it is not one): engine code holding a plain Object, such
+  // as a tween's target, tells the kinds apart without a cast.
+  virtual GameObject* AsGameObject() { return nullptr; }
+  virtual Component* AsComponent() { return nullptr; }
 
   // The object a handle names, or null when it has been freed. Main thread only.
   static Object* FromHandle(ObjectHandle h);

@@ -2,6 +2,7 @@
 
 #include "platform/Debug.h"
 #include "platform/FileUtil.h"
+#include "platform/JsonText.h"
 #include "platform/World.h"
 
 #include <nlohmann/json.hpp>
@@ -17,7 +18,13 @@ void PrefsStore::Load() {
   if (file_.empty()) return;
   auto text = ReadFileText(file_);
   if (!text) return;  // first run
-  auto json = nlohmann::json::parse(*text, nullptr, false);
+  nlohmann::json json;
+  try {
+    json = ReadJson(*text);
+  } catch (const JsonTextError& e) {
+    Debug::LogWarning("[Prefs] " + JsonErrorLine("prefs.json", e) + "; starting with empty preferences");
+    return;
+  }
   if (!json.is_object()) {
     Debug::LogWarning("[Prefs] prefs.json is not a JSON object; starting with empty preferences");
     return;

@@ -13,6 +13,7 @@
 #include "platform/Object.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -115,8 +116,10 @@ struct TypeOps {
   ObjectHandle (*getHandle)(const void*) = nullptr;
   void (*setHandle)(void*, ObjectHandle) = nullptr;
   const char* targetTypeName = nullptr;
-  // Asset: load by path through the resource cache (null when missing or of another type).
+  // Asset: load by path through the resource cache (null when missing or of another type);
+  // a decorative asset that does not load leaves the field empty (see IsDecorative in Assets.h).
   Asset* (*loadAsset)(const std::string& path) = nullptr;
+  bool decorative = false;
   // List
   size_t (*listSize)(const void*) = nullptr;
   void (*listResize)(void*, size_t) = nullptr;
@@ -126,10 +129,33 @@ struct TypeOps {
   void (*reflectRecord)(void*, FieldVisitor&) = nullptr;
 };
 
+// What the game relies on of an authored value, checked by the JSON loader when a file is read
+// (a value that breaks it fails the file, naming the field): numbers within an inclusive range,
+// and prefab references whose template carries a component on its root. Values set in code are
+// not checked.
+struct FieldRule {
+  double min = -std::numeric_limits<double>::infinity();
+  double max = std::numeric_limits<double>::infinity();
+  const char* rootComponent = nullptr;  // the registered name of a component type (that type exactly)
+
+  static constexpr FieldRule Range(double lo, double hi) {
+    FieldRule r;
+    r.min = lo;
+    r.max = hi;
+    return r;
+  }
+  static constexpr FieldRule RootHas(const char* component) {
+    FieldRule r;
+    r.rootComponent = component;
+    return r;
+  }
+};
+
 struct FieldInfo {
   const char* name;
   void* ptr;
   const TypeOps* ops;
+  const FieldRule* rule = nullptr;  // valid during the Visit call only
   FieldKind kind() const { return ops->kind; }
 };
 
@@ -142,6 +168,11 @@ class FieldVisitor {
   template <class T>
   void operator()(const char* name, T& field) {
     Visit(FieldInfo{name, &field, &FieldTraits<T>::Ops()});
+  }
+  // A field with a rule the loader checks (see FieldRule).
+  template <class T>
+  void operator()(const char* name, T& field, const FieldRule& rule) {
+    Visit(FieldInfo{name, &field, &FieldTraits<T>::Ops(), &rule});
   }
   virtual void Visit(const FieldInfo& field) = 0;
 };

@@ -44,6 +44,7 @@ bool SavePng(const PixelBuffer& pixels, const std::string& file, std::string* er
 class Texture final : public Asset {
  public:
   static constexpr const char* kExtensions[] = {".png"};
+  static constexpr bool kDecorative = true;  // a missing picture is a warning; the game plays on
   static std::unique_ptr<Texture> LoadAsset(const AssetSource& source);
   // A runtime texture over the given pixels (generated pictures, text).
   static std::unique_ptr<Texture> FromPixels(PixelBuffer pixels, std::string name = "Texture");
@@ -84,6 +85,7 @@ class Texture final : public Asset {
 class Sprite final : public Asset {
  public:
   static constexpr const char* kExtensions[] = {".png"};
+  static constexpr bool kDecorative = true;  // a missing picture is a warning; the game plays on
   static std::unique_ptr<Sprite> LoadAsset(const AssetSource& source);
   // A sprite over a whole texture or a rectangle of it (pixels, y up). The texture must outlive it.
   static std::unique_ptr<Sprite> Create(Texture* texture, Vec4 rect = Vec4(0), Vec2 pivot = Vec2(0.5f),

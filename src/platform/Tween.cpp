@@ -249,14 +249,15 @@ void TweenManager::AssignTarget(Slot& s, Object* target) {
   s.target = target ? target->handle() : ObjectHandle{};
   s.hasOwner = false;
   s.targetInOwner = false;
-  if (auto* go = dynamic_cast<GameObject*>(target)) {
+  if (!target) return;
+  if (GameObject* go = target->AsGameObject()) {
     s.hasOwner = true;
     s.owner = go->handle();
     s.targetInOwner = true;
-  } else if (auto* c = dynamic_cast<Component*>(target)) {
+  } else if (Component* c = target->AsComponent()) {
     s.hasOwner = true;
     s.owner = c->gameObject()->handle();
-    s.targetInOwner = dynamic_cast<Transform*>(c) != nullptr;  // embedded in its object
+    s.targetInOwner = c->Is<Transform>();  // embedded in its object
   }
 }
 

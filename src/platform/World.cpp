@@ -5,13 +5,17 @@
 #include "platform/Debug.h"
 #include "platform/Input.h"
 #include "platform/JsonLoader.h"
+#include "platform/JsonText.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/RectTransform.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
+#include "platform/WorldInternal.h"
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cassert>
 #include <cstring>
 #include <unordered_map>
@@ -85,7 +89,12 @@ void LoadLayerNames(ResourceCache& cache) {
   if (!source) return;
   auto text = source->ReadText();
   if (!text) return;
-  auto json = nlohmann::json::parse(*text, nullptr, false, true);
+  nlohmann::json json;
+  try {
+    json = ReadJson(*text, {.comments = true});
+  } catch (const JsonTextError&) {
+    return;  // the physics settings report it when they read the same file
+  }
   if (!json.is_object() || !json.contains("layers") || !json["layers"].is_object()) return;
   std::vector<std::pair<std::string, int>> names;
   for (auto& [name, value] : json["layers"].items())
@@ -98,8 +107,7 @@ void LoadLayerNames(ResourceCache& cache) {
 // ---- Construction ----------------------------------------------------------------------------
 
 World::World(WorldConfig config) : config_(std::move(config)) {
-  static uint64_t nextSerial = 1;
-  serial_ = nextSerial++;
+  Debug::ForgetFirstError();  // a new world is a new run: its failures have their own causes
   previous_ = g_current;
   g_current = this;
   time_ = std::make_unique<TimeState>(config_.fixedFrameDt);
@@ -142,11 +150,22 @@ World::~World() {
   }
   prefs_->Save();
   systems_.clear();
+  // The per-world state last, one at a time from the back: a value's destructor may still read
+  // another (or make one again, which the loop then frees).
+  while (!locals_.empty()) {
+    std::unique_ptr<LocalSlot> last = std::move(locals_.back());
+    locals_.pop_back();
+  }
   layouts_.reset();
   g_current = previous_;
 }
 
 World* World::Current() { return g_current; }
+
+size_t World::NewLocalSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 // ---- Frame loop --------------------------------------------------------------------------------
 
@@ -255,7 +274,9 @@ void World::RefreshActivation(GameObject* go) {
   bool parentActive = parent ? parent->gameObject()->activeInHierarchy_ : (go->layout_ != nullptr && !go->prefabAsset_);
   struct Flags {
     static void Set(GameObject* g, bool parentActive) {
-      g->activeInHierarchy_ = g->activeSelf_ && parentActive && !g->prefabAsset_;
+      bool active = g->activeSelf_ && parentActive && !g->prefabAsset_;
+      if (active != g->activeInHierarchy_ && g->transform_.rectTransform_) g->transform_.MarkInterfaceChanged();
+      g->activeInHierarchy_ = active;
       for (Transform* c : g->transform()->children()) Set(c->gameObject(), g->activeInHierarchy_);
     }
   };
@@ -351,6 +372,7 @@ GameObject* World::CloneStructure(const GameObject& src, std::vector<std::pair<O
   dst->transform_.localPosition_ = src.transform_.localPosition_;
   dst->transform_.localRotation_ = src.transform_.localRotation_;
   dst->transform_.localScale_ = src.transform_.localScale_;
+  dst->transform_.layoutBelow_ = src.transform_.layoutBelow_;
   pairs.emplace_back(const_cast<GameObject*>(&src), dst);
   pairs.emplace_back(const_cast<Transform*>(&src.transform_), &dst->transform_);
   dst->components_.reserve(src.components_.size());
@@ -358,6 +380,7 @@ GameObject* World::CloneStructure(const GameObject& src, std::vector<std::pair<O
     std::unique_ptr<Component> copy(c->Type().create());
     copy->gameObject_ = dst;
     copy->enabled_ = c->enabled_;
+    if (!dst->transform_.rectTransform_ && copy->Is<RectTransform>()) dst->transform_.rectTransform_ = static_cast<RectTransform*>(copy.get());
     pairs.emplace_back(c.get(), copy.get());
     dst->components_.push_back(std::move(copy));
   }
@@ -381,8 +404,8 @@ std::vector<GameObject*> World::CloneTrees(const std::vector<const GameObject*>&
 
   RemapVisitor remap(map);
   for (auto& [from, to] : pairs) {
-    auto* src = dynamic_cast<Component*>(from);
-    if (!src || dynamic_cast<Transform*>(from)) continue;
+    Component* src = from->AsComponent();
+    if (!src || src->Is<Transform>()) continue;
     auto* dst = static_cast<Component*>(to);
     CopyVisitor copy(*src, *dst, src->Type().size);
     dst->Reflect(copy);
@@ -405,6 +428,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
   if (parent) {
     ct.parent_ = parent;
     parent->children_.push_back(&ct);
+    if (ct.layoutBelow_) parent->NoteLayoutPart();
     ct.dirty_ = false;
     ct.MarkDirty();
     if (worldPositionStays) {
@@ -447,7 +471,7 @@ void World::Destroy(GameObject* go, float delaySeconds) {
 
 void World::Destroy(Component* c) {
   if (!c || c->destroying_) return;
-  if (dynamic_cast<Transform*>(c)) {
+  if (c->Is<Transform>()) {
     Debug::LogError("[Engine] a Transform cannot be destroyed; destroy its GameObject instead ('" + c->name() + "')");
     return;
   }
@@ -505,6 +529,7 @@ void World::DestroyNow(GameObject* go) {
     }
   }
   for (GameObject* g : subtree) {
+    if (g->activeInHierarchy_ && g->transform_.rectTransform_) g->transform_.MarkInterfaceChanged();
     g->activeInHierarchy_ = false;
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component* raw = g->components_[i].get();
@@ -530,6 +555,8 @@ void World::DestroyComponentNow(Component* c) {
   }
   if (c->awoken_) Invoke(c, "OnDestroy", [c] { c->OnDestroy(); });
   GameObject* go = c->gameObject_;
+  if (go->transform_.rectTransform_) go->transform_.MarkInterfaceChanged();
+  bool wasRect = static_cast<Component*>(go->transform_.rectTransform_) == c;
   auto& list = go->components_;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == c) {
@@ -537,6 +564,14 @@ void World::DestroyComponentNow(Component* c) {
       list.erase(it);
       break;
     }
+  }
+  if (wasRect) {  // another one takes its place, if any
+    go->transform_.rectTransform_ = nullptr;
+    for (const auto& other : list)
+      if (other->Is<RectTransform>()) {
+        go->transform_.SetRectTransform(static_cast<RectTransform*>(other.get()));
+        break;
+      }
   }
 }
 
@@ -584,7 +619,8 @@ void DontDestroyOnLoad(GameObject* object) {
     Debug::LogWarning("[Engine] DontDestroyOnLoad works on root objects only ('" + object->name() + "')");
     return;
   }
-  World::Current()->SetRootLayout(object, World::Current()->layouts().dontDestroyOnLoad());
+  World& world = *World::Current();
+  WorldInternal::SetRootLayout(world, object, world.layouts().dontDestroyOnLoad());
 }
 
 }  // namespace sr

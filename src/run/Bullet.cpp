@@ -16,7 +16,7 @@ constexpr float kLifetimeTolerance = 1e-4f;  // seconds
 // The look's renderer: the first one on it that is not its trail.
 Renderer* LookRenderer(GameObject& look) {
   for (Renderer* r : look.GetComponents<Renderer>())
-    if (!dynamic_cast<TrailRenderer*>(r)) return r;
+    if (!r->Is<TrailRenderer>()) return r;
   return nullptr;
 }
 

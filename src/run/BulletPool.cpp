@@ -41,8 +41,8 @@ BulletPool* BulletPool::Instance() { return CurrentPool().get(); }
 
 void BulletPool::Reflect(FieldVisitor& v) {
   Behaviour::Reflect(v);
-  v("prefab", prefab);
-  v("prefabEff", prefabEff);
+  v("prefab", prefab, FieldRule::RootHas(Bullet::kTypeName));
+  v("prefabEff", prefabEff, FieldRule::RootHas(BloodParticles::kTypeName));
 }
 
 void BulletPool::Awake() { CurrentPool() = this; }

@@ -12,6 +12,7 @@
 #include "run/Bullet.h"
 #include "run/BulletPool.h"
 #include "run/ChildController.h"
+#include "run/Collect2048.h"
 #include "run/DataConfig.h"
 #include "run/EffectMerge.h"
 #include "run/FinishSection.h"
@@ -185,8 +186,10 @@ void Char2048::FireStep() {
   PlayerController* runner = playerController();
   if (!runner || !runner->canFire || !canFire) return;
   float dt = Time::deltaTime();
-  delay -= dt;
-  if (delay <= 0) Fire();
+  shooter_level::RunVolleyTimer(delay, lastTimeSpawn, dt, [this] {
+    Fire();
+    return true;
+  });
   if (playSfx) {
     delayFire -= dt;
     if (delayFire < 0) {
@@ -266,9 +269,7 @@ void Char2048::OnTriggerEnter(Collider& other) {
   if (isDead || !IsSquadMember()) return;
   GameObject* o = other.gameObject();
   if (o->CompareTag(Tags::Collect2048)) {
-    Char2048* pickup = o->GetComponentInParent<Char2048>(true);
-    if (pickup) childController->Stack(pickup->currentLevel);
-    (pickup ? pickup->gameObject() : o)->SetActive(false);
+    Collect2048::TakenBy(*childController, *o);
   } else if (o->CompareTag(Tags::Base)) {
     Dead();
     o->SetActive(false);

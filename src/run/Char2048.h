@@ -4,7 +4,8 @@
 // obstacles, after which the squad closes up; when the last one dies the run ends.
 //
 // The same component sits on number pickups waiting on the track (canFire off): there it only
-// carries the pickup's level for the shooter that collects it.
+// carries the pickup's level, and is never a member of a squad, so it neither follows, fires,
+// reacts nor dies. What a pickup does is Collect2048's.
 //
 // Every frame: the formation step (follow the shooter in front, see ChildController), then the
 // firing step. Contacts (trigger, by the other object's tag): "Collect2048", "Base", "Gate",

@@ -30,6 +30,7 @@ float ChildController::fireRateBase() { return Gameplay::Tuning().fireRate; }
 float ChildController::coeffUpgradeFirerate() { return Gameplay::Tuning().firerateUpPerLevel; }
 int32_t ChildController::coeffDmgBase() { return Gameplay::Tuning().baseCoeffDmg; }
 int32_t ChildController::coeffDmgUpgrade() { return Gameplay::Tuning().dmgUpPerLevel; }
+int32_t ChildController::UpgradedCoeffDmg() { return coeffDmgBase() + coeffDmgUpgrade() * (Profile::LevelDmg() - 1); }
 
 FinishSection* ChildController::finish() {
   Gameplay* g = Gameplay::Instance();
@@ -154,7 +155,7 @@ void ChildController::UpgradeFirerate() {
 }
 
 void ChildController::UpgradeDmg() {
-  coeffDmg = coeffDmgBase() + coeffDmgUpgrade() * (Profile::LevelDmg() - 1);
+  coeffDmg = UpgradedCoeffDmg();
   if (ParticleSystem* eff = updateEff.get()) eff->Emit(kUpgradeParticles);
 }
 
@@ -225,9 +226,10 @@ void ChildController::Reflect(FieldVisitor& v) {
   v("fireRate", fireRate);
   v("multiShot", multiShot);
   v("spreadShot", spreadShot);
-  v("prefabChar", prefabChar);
-  v("prefabCharFinish3", prefabCharFinish3);
-  v("prefabHead", prefabHead);
+  v("prefabChar", prefabChar, FieldRule::RootHas(Char2048::kTypeName));
+  // Merge-battle types, named as registered (they live in a later layer).
+  v("prefabCharFinish3", prefabCharFinish3, FieldRule::RootHas("CharFinish3"));
+  v("prefabHead", prefabHead, FieldRule::RootHas("HeadController"));
   v("prefabTail", prefabTail);
   v("camLookAt", camLookAt);
   v("coeffDmg", coeffDmg);
@@ -240,7 +242,7 @@ void ChildController::Reflect(FieldVisitor& v) {
 
 void ChildController::OnEnable() {
   fireRate = fireRateBase() + coeffUpgradeFirerate() * static_cast<float>(Profile::LevelFireRate() - 1);
-  coeffDmg = coeffDmgBase() + coeffDmgUpgrade() * (Profile::LevelDmg() - 1);
+  coeffDmg = UpgradedCoeffDmg();
 }
 
 void ChildController::Start() {

@@ -56,6 +56,9 @@ class ChildController final : public Behaviour {
   static float coeffUpgradeFirerate();  // DataConfig.firerateUpPerLevel
   static int32_t coeffDmgBase();        // DataConfig.baseCoeffDmg
   static int32_t coeffDmgUpgrade();     // DataConfig.dmgUpPerLevel
+  // The damage multiplier the bought damage upgrades (Profile::LevelDmg) give: what coeffDmg starts
+  // at, and what a gun of level L hits with is (L + 1) times it.
+  static int32_t UpgradedCoeffDmg();
   static FinishSection* finish();       // the run's finish section, or null
   MergeBattle* fn3() const;             // the merge battle of the finish, or null
 

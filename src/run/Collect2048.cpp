@@ -4,23 +4,13 @@
 #include "platform/GameObject.h"
 #include "platform/Renderer.h"
 #include "run/Char2048.h"
+#include "run/ChildController.h"
 #include "run/DataConfig.h"
 #include "run/Gameplay.h"
 
 #include <string>
 
 namespace sr {
-namespace {
-
-// Where the tuning record comes from, for error lines.
-std::string TuningName() {
-  Gameplay* gameplay = Gameplay::Instance();
-  if (gameplay && gameplay->dataConfigSO) return gameplay->dataConfigSO.path();
-  return "the tuning record";
-}
-
-}  // namespace
-
 const DataConfig& Collect2048::dataConfig() { return Gameplay::Tuning(); }
 const std::vector<ColorConfigByLevel>& Collect2048::colorConfigs() { return dataConfig().colorConfig; }
 
@@ -31,6 +21,12 @@ void Collect2048::Reflect(FieldVisitor& v) {
   v("currentLevel", currentLevel);
 }
 
+void Collect2048::TakenBy(ChildController& squad, GameObject& touched) {
+  Char2048* pickup = touched.GetComponentInParent<Char2048>(true);
+  if (pickup) squad.Stack(pickup->currentLevel);
+  (pickup ? pickup->gameObject() : &touched)->SetActive(false);
+}
+
 void Collect2048::Start() {
   if (Char2048* level = GetComponent<Char2048>()) currentLevel = level->currentLevel;
   else Debug::LogError("[Collect2048] pickup '" + name() + "' has no Char2048: it keeps level " +
@@ -39,7 +35,7 @@ void Collect2048::Start() {
 
   const ColorConfigByLevel* entry = dataConfig().FindColorConfig(currentLevel);
   if (!entry) {
-    Debug::LogError("[Collect2048] " + TuningName() + ": colorConfig has no entry for level " + std::to_string(currentLevel) +
+    Debug::LogError("[Collect2048] " + Gameplay::TuningName() + ": colorConfig has no entry for level " + std::to_string(currentLevel) +
                     " (pickup '" + name() + "'): its body keeps its colour");
     return;
   }

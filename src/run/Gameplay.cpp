@@ -37,29 +37,13 @@ Ref<Gameplay>& CurrentScreen() {
   return instance;
 }
 
-// Coins of the run belong to the world that plays it (each test or app run starts at zero).
-struct RunCoins {
-  uint64_t world = 0;
-  int32_t coins = 0;
+// The run's state that belongs to the world playing it (each test or app run starts afresh).
+struct RunState {
+  int32_t coins = 0;                      // CoinsEarned
+  bool developerButtonsRevealed = false;  // the developer menu was revealed in this session
+  bool warnedNoTuning = false;            // the missing tuning was reported once
 };
-RunCoins& Coins() {
-  static RunCoins coins;
-  uint64_t serial = World::Current()->serial();
-  if (coins.world != serial) coins = RunCoins{serial, 0};
-  return coins;
-}
-
-// Whether the developer menu was revealed, for the session that the world plays.
-bool& DeveloperButtonsRevealed() {
-  static uint64_t world = 0;
-  static bool revealed = false;
-  uint64_t serial = World::Current()->serial();
-  if (world != serial) {
-    world = serial;
-    revealed = false;
-  }
-  return revealed;
-}
+RunState& Run() { return World::Current()->Local<RunState>(); }
 
 // Index of `counter` (from 1) in a cycle of `count` entries.
 size_t CycleIndex(int32_t counter, size_t count) {
@@ -85,8 +69,8 @@ void SetObjectActive(Component* c, bool active) {
 // ---- Class-wide ----
 
 Gameplay* Gameplay::Instance() { return CurrentScreen().get(); }
-int32_t Gameplay::CoinsEarned() { return Coins().coins; }
-void Gameplay::SetCoinsEarned(int32_t coins) { Coins().coins = coins; }
+int32_t Gameplay::CoinsEarned() { return Run().coins; }
+void Gameplay::SetCoinsEarned(int32_t coins) { Run().coins = coins; }
 
 GameObject* Gameplay::ShowEffect(const Prefab& effect, const Vec3& at) {
   GameObject* copy = Instantiate(effect, at, Quat(1, 0, 0, 0));
@@ -95,25 +79,29 @@ GameObject* Gameplay::ShowEffect(const Prefab& effect, const Vec3& at) {
 }
 
 void Gameplay::RevealDeveloperButtons() {
-  DeveloperButtonsRevealed() = true;
+  Run().developerButtonsRevealed = true;
   if (Gameplay* g = Instance()) g->ShowDeveloperButtons(true);
 }
 
-bool Gameplay::developerButtonsRevealed() { return DeveloperButtonsRevealed(); }
+bool Gameplay::developerButtonsRevealed() { return Run().developerButtonsRevealed; }
 
 void Gameplay::ShowDeveloperButtons(bool shown) {
   SetObjectActive(winButton.get(), shown);
   SetObjectActive(loseButton.get(), shown);
 }
 
+std::string Gameplay::TuningName() {
+  Gameplay* g = Instance();
+  if (g && g->dataConfigSO) return g->dataConfigSO.path();
+  return "the tuning record";
+}
+
 const sr::DataConfig& Gameplay::Tuning() {
   static const sr::DataConfig empty;
-  static uint64_t warnedWorld = 0;
   Gameplay* g = Instance();
   if (g && g->dataConfigSO) return g->dataConfigSO->DataConfig;
-  uint64_t serial = World::Current()->serial();
-  if (warnedWorld != serial) {
-    warnedWorld = serial;
+  if (!Run().warnedNoTuning) {
+    Run().warnedNoTuning = true;
     Debug::LogError(g ? "[Gameplay] '" + g->name() + "' has no tuning asset (dataConfigSO): using empty tuning"
                       : std::string("[Gameplay] no gameplay screen: the run uses empty tuning"));
   }
@@ -156,7 +144,7 @@ void Gameplay::Reflect(FieldVisitor& v) {
 
 void Gameplay::Awake() {
   CurrentScreen() = this;
-  ShowDeveloperButtons(DeveloperButtonsRevealed());
+  ShowDeveloperButtons(Run().developerButtonsRevealed);
 }
 
 void Gameplay::OnDestroy() {
@@ -234,35 +222,42 @@ bool Gameplay::PlaceTemplates() {
   if (!isTest) {
     LevelManager::List levels = LevelManager::Levels();
     if (levels->empty()) {
-      Debug::LogError("[Gameplay] the level list (Levels) is empty: no level to load");
+      Application::ReportFatalError("[Gameplay] the level list (Levels) is empty: no level to load");
       return false;
     }
     name = (*levels)[CycleIndex(Profile::Level(), levels->size())];
   }
   const auto& finishes = ListFinishController();
   if (finishes.empty()) {
-    Debug::LogError("[Gameplay] the tuning's listFinishController is empty: no finish section to place");
+    Application::ReportFatalError("[Gameplay] the tuning's listFinishController is empty: no finish section to place");
     return false;
   }
   Prefab* finishTemplate = finishes[CycleIndex(Profile::LevelFinish(), finishes.size())].get();
   Prefab* levelTemplate = Resources::Load<Prefab>("Levels/" + name);
   if (!levelTemplate || !finishTemplate) {
-    Debug::LogError(!levelTemplate ? "[Gameplay] cannot load the level 'Levels/" + name + "'"
-                                   : std::string("[Gameplay] an entry of listFinishController names no template"));
+    Application::ReportFatalError(!levelTemplate ? "[Gameplay] cannot load the level 'Levels/" + name + "'"
+                                                 : std::string("[Gameplay] an entry of listFinishController names no template"));
     return false;
   }
 
   GameObject* levelObject = Instantiate(*levelTemplate, transform(), false);
   level_ = levelObject ? levelObject->GetComponentInChildren<sr::Level>(true) : nullptr;
   if (!level_) {
-    Debug::LogError("[Gameplay] the level 'Levels/" + name + "' has no Level component");
+    Application::ReportFatalError("[Gameplay] the level 'Levels/" + name + "' has no Level component");
+    return false;
+  }
+  if (std::string problem = level_->Problem(); !problem.empty()) {
+    Application::ReportFatalError("[Gameplay] Levels/" + name + ".json: " + problem);
     return false;
   }
   levelName_ = name;
   GameObject* finishObject = Instantiate(*finishTemplate, level_->transform(), false);
   finishController = finishObject ? finishObject->GetComponentInChildren<FinishSection>(true) : nullptr;
-  if (!finishController)
-    Debug::LogError("[Gameplay] the finish section '" + finishTemplate->path() + "' has no FinishController");
+  // A level without a finish could never end.
+  if (!finishController) {
+    Application::ReportFatalError("[Gameplay] the finish section '" + finishTemplate->path() + "' has no FinishController");
+    return false;
+  }
   return true;
 }
 
@@ -270,6 +265,9 @@ bool Gameplay::PlaceTemplates() {
 
 void Gameplay::ChangeState(State newState) {
   if (newState == _state) return;
+  // A run ends once, in the first end state reached: a win that follows a loss (a bullet still in
+  // flight kills the last boss after the last unit died) would pay and advance a second time.
+  if (_state == State::Win || _state == State::Lose || _state == State::WinFinish) return;
   ExitOldState();
   _state = newState;
   EnterNewState();
@@ -339,6 +337,7 @@ void Gameplay::GoalSequence() {
   if (!finish || !runner) return;
   switch (finish->typeFinish) {
     case TypeFinish::Type3:
+      SetObjectActive(levelText.get(), false);  // it would cover the far arena
       runner->UpdateCamFinish3();
       runner->ChangeState(PlayerController::PlayerState::Stop);
       RunScreens::ShowFightButton();

@@ -5,7 +5,8 @@
 // under it and goes with it when the screen reloads.
 //
 // States: Init (waiting for the first drag) → Play → Goal (the squad reached the finish) → Win /
-// WinFinish / Lose. ChangeState ignores a change to the current state.
+// WinFinish / Lose. ChangeState ignores a change to the current state, and any change once the
+// run has ended (Win, WinFinish or Lose: the first one reached stands).
 #pragma once
 
 #include "framework/SceneBase.h"
@@ -61,6 +62,8 @@ class Gameplay final : public Scene {
   // The current screen's tuning record; an empty record (after one error line) when there is no
   // gameplay screen or it has no tuning asset.
   static const sr::DataConfig& Tuning();
+  // Where that record comes from, for error lines: the tuning asset's path, or "the tuning record".
+  static std::string TuningName();
   // A copy of `effect` at world position `at`, kept under the current gameplay screen so that it
   // goes with the screen instead of piling up across levels (a root copy without a screen).
   static GameObject* ShowEffect(const Prefab& effect, const Vec3& at);
@@ -89,7 +92,8 @@ class Gameplay final : public Scene {
   void Fight();
   // The boot sequence's completion callback: loads the level and the finish section.
   void Init();
-  // Exits the current state and enters `newState`; the same state again does nothing.
+  // Exits the current state and enters `newState`; the same state again, or any state after Win,
+  // WinFinish or Lose, does nothing.
   // Throws std::out_of_range for a value outside State.
   void ChangeState(State newState);
 

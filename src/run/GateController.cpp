@@ -22,13 +22,6 @@
 namespace sr {
 namespace {
 
-// Where the tuning record comes from, for error lines.
-std::string TuningName() {
-  Gameplay* gameplay = Gameplay::Instance();
-  if (gameplay && gameplay->dataConfigSO) return gameplay->dataConfigSO.path();
-  return "the tuning record";
-}
-
 [[noreturn]] void ThrowUnknownKind(TypeGate type) {
   throw std::out_of_range("GateController: typeGate " + std::to_string(static_cast<int32_t>(type)) +
                           " is not a TypeGate");
@@ -107,7 +100,7 @@ void GateController::InitGate() {
 
   const GateConfig* entry = config().FindGateConfig(typeGate);
   if (!entry) {
-    Debug::LogError("[GateController] " + TuningName() + ": gateConfigs has no entry for typeGate '" +
+    Debug::LogError("[GateController] " + Gameplay::TuningName() + ": gateConfigs has no entry for typeGate '" +
                     EnumName(typeGate) + "' (gate '" + name() + "'): no icon, caption or sliding");
     return;
   }
@@ -144,7 +137,7 @@ void GateController::MovingLeftRight() {
 
 void GateController::MovingLeftRight(float speed, float direction) {
   if (!(speed > 0)) {
-    Debug::LogError("[GateController] " + TuningName() + ": moveSpeed gives gate '" + name() +
+    Debug::LogError("[GateController] " + Gameplay::TuningName() + ": moveSpeed gives gate '" + name() +
                     "' no speed to slide with");
     return;
   }

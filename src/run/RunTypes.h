@@ -18,6 +18,10 @@ SR_ENUM(TypeGate, Lvx2 = 0, LvDiv2 = 1, MultiShot = 2, SpreadShot = 3, FireRateU
 // A declared colour-theme choice; nothing reads it.
 SR_ENUM(TypeTheme, Theme1 = 0, Theme2 = 1, Theme3 = 2)
 
+// Authored hit points: at least one (a target that starts dead misplays) and far enough below the
+// 32-bit limit that subtracting a bullet's damage cannot overflow.
+inline constexpr FieldRule kHitPointsRule = FieldRule::Range(1, 1e9);
+
 // Contact tags, exactly as the templates carry them.
 struct Tags {
   static constexpr std::string_view Bullet = "Bullet";            // every bullet

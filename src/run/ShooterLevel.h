@@ -8,6 +8,7 @@
 #include "run/DataConfig.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace sr::shooter_level {
@@ -17,6 +18,27 @@ inline constexpr float kMaxBulletGrowth = 1.5f;  // bullets grow from scale 1 to
 // Seconds between volleys at `shotsPerSecond`; no volley at all at zero or less.
 inline float IntervalFor(float shotsPerSecond) {
   return shotsPerSecond > 0 ? 1.0f / shotsPerSecond : std::numeric_limits<float>::infinity();
+}
+
+inline constexpr float kFireStep = 1.0f / 60;  // the longest piece of a frame the fire timer takes at once
+
+// Runs a volley timer over a frame of `dt` seconds: `delay` counts down, and when it reaches 0 or
+// less `fire()` is called and `delay` becomes `interval`. The frame is taken in equal pieces of
+// at most kFireStep, each able to fire once, so a long frame fires the volleys that the frames of
+// a 60-frames-a-second game would (tied to the frame, a unit could fire at most once a frame and
+// lose volleys whenever its interval is shorter than the frame); a frame of 1/60 s or less is
+// one piece, one chance, as before. `fire()` returns false when the volley must wait (no target
+// in range): the timer stays due and the rest of the frame is not tried again.
+template <class Fire>
+void RunVolleyTimer(float& delay, float interval, float dt, Fire&& fire) {
+  const int pieces = std::max(1, static_cast<int>(std::ceil(dt / kFireStep - 1e-3f)));
+  const float piece = dt / static_cast<float>(pieces);
+  for (int i = 0; i < pieces; ++i) {
+    delay -= piece;
+    if (delay > 0) continue;
+    if (!fire()) return;
+    delay = interval;
+  }
 }
 
 // Gives `unit` level `level`: bullet size and damage always; with the level's tuning entry also

@@ -1,15 +1,18 @@
 #include "screens/GunCards.h"
 
 #include "framework/Profile.h"
+#include "platform/CharConv.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
 #include "platform/Tween.h"
+#include "run/ChildController.h"
 #include "run/Gameplay.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace sr {
 namespace {
@@ -45,11 +48,16 @@ void SetLabel(const Ref<Text>& label, std::string text) {
   if (Text* t = label.get()) t->SetText(std::move(text));
 }
 
+// What a bullet of the card's gun hits for, with the damage upgrades bought so far.
+std::string GunDamageText(const ColorConfigByLevel& gun) {
+  return std::to_string((gun.level + 1) * ChildController::UpgradedCoeffDmg());
+}
+
 }  // namespace
 
 std::string CardNumberText(float value) {
   char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  auto result = ToChars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 
@@ -66,7 +74,7 @@ void CardCollection::Init(int32_t _id, const sr::DataConfig& _dataConfig) {
   if (!isUnlock) return;
   ShowSprite(unlockImgAvt, card.gun->avatar);
   if (Image* name = unlockNameCard.get()) name->SetNativeSize();
-  SetLabel(dmg, std::to_string(card.color->level));
+  SetLabel(dmg, GunDamageText(*card.color));
   SetLabel(fireRate, CardNumberText(card.color->fireRatePerLv));
   ShowSprite(bg, card.gun->backGr);
 }
@@ -144,8 +152,18 @@ void CardProcess::LoadCardProcess() {
   Image* fill = unlockImgAvt.get();
   if (!fill) return;
   Ref<GameObject> hide = panel;
+  Ref<Image> picture(fill);
+  Ref<Text> share = percentText;
+  auto count = [picture, share] {
+    if (Image* i = picture.get()) SetLabel(share, std::to_string(std::lround(i->fillAmount() * 100)) + "%");
+  };
+  count();
   Tweens::To(fill, &Image::fillAmount, &Image::SetFillAmount, std::clamp(CurrentPercent(), 0.0f, 1.0f), kFillSeconds)
-      .OnComplete([hide] { Tweens::DelayedCall(kShowSeconds, [hide] { SetActive(hide, false); }); });
+      .OnUpdate(count)
+      .OnComplete([hide, count] {
+        count();
+        Tweens::DelayedCall(kShowSeconds, [hide] { SetActive(hide, false); });
+      });
 }
 
 void CardProcess::Reflect(FieldVisitor& v) {
@@ -154,6 +172,7 @@ void CardProcess::Reflect(FieldVisitor& v) {
   v("lockImgAvt", lockImgAvt);
   v("unlockImgAvt", unlockImgAvt);
   v("panel", panel);
+  v("percentText", percentText);
 }
 
 // ---- NewCardController ----
@@ -164,7 +183,7 @@ void NewCardController::Init(int32_t _id) {
   if (!card.gun) return;
   ShowSprite(avatar, card.gun->avatar);
   ShowSprite(backGround, card.gun->backGr);
-  SetLabel(dmgTxt, std::to_string(card.color->level));
+  SetLabel(dmgTxt, GunDamageText(*card.color));
   SetLabel(fireRate, CardNumberText(card.color->fireRatePerLv));
 }
 

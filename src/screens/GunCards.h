@@ -58,7 +58,7 @@ class PanelCollectionController final : public Behaviour {
 };
 
 // The card-progress widget of the win screen: the picture of the next card fills up with the
-// levels played towards it.
+// levels played towards it, and a label counts the share reached.
 class CardProcess final : public Behaviour {
   SR_COMPONENT(CardProcess)
   static constexpr float kFillSeconds = 1.0f;
@@ -68,6 +68,7 @@ class CardProcess final : public Behaviour {
   Ref<Image> lockImgAvt;
   Ref<Image> unlockImgAvt;  // filled image: its fill amount is the progress
   Ref<GameObject> panel;    // hidden when the show is over
+  Ref<Text> percentText;    // the progress as a number ("50%"), following the fill; optional
 
   // The next card and its fill for the profile's level (on the win screen, already the next level).
   static int32_t Id();

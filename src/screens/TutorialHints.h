@@ -48,4 +48,23 @@ class TutorialController : public Behaviour {
   void Reflect(FieldVisitor& v) override;
 };
 
+// Teaches the first merge battle a player meets. On a merge-battle section it shows its hints
+// (the TutorialController on its object: a hand swinging over the floor and an arrow over the way
+// in) once the chain is set up at the goal, and takes them away when the player first steers with
+// the joystick or the run ends. In any later merge battle it removes itself at start.
+class FirstBattleHints : public Behaviour {
+  SR_COMPONENT(FirstBattleHints)
+
+  // True when the finish section the profile's counter names is the first merge battle of the
+  // section list, met in the list's first round (a lost battle is met again at the next level).
+  static bool IsFirstMergeBattle();
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  void HideHints();
+  bool shown_ = false;
+};
+
 }  // namespace sr

@@ -72,6 +72,7 @@ void RegisterScreensTypes() {
   ComponentRegistry::Add<HandTut>();
   ComponentRegistry::Add<TutorialArrow>();
   ComponentRegistry::Add<TutorialController>();
+  ComponentRegistry::Add<FirstBattleHints>();
   ComponentRegistry::Add<TutorialInit>();
   // Methods the layouts bind to interface events.
   UiMethods::Add<TutorialController>("ShowTut", &TutorialController::ShowTut);

@@ -25,8 +25,11 @@ int32_t CoinsLostThisRun() {
 
 // Moves the run's coins (times `multiplier`, less what was spent) into the profile and clears
 // the run's counters, so a second settlement adds nothing.
+// What the profile gains for `multiplier`: the run's coins times it, less what went on guns.
+int32_t Payout(int32_t multiplier) { return multiplier * Gameplay::CoinsEarned() - CoinsLostThisRun(); }
+
 void SettleCoins(int32_t multiplier) {
-  Profile::SetCoinAmount(Profile::CoinAmount() + multiplier * Gameplay::CoinsEarned() - CoinsLostThisRun());
+  Profile::SetCoinAmount(Profile::CoinAmount() + Payout(multiplier));
   Gameplay::SetCoinsEarned(0);
   if (Gameplay* gameplay = Gameplay::Instance()) gameplay->CoinsLost = 0;
 }
@@ -84,20 +87,31 @@ void WinUI::Start() {
 }
 
 void WinUI::Update() {
-  if (adsCliked) return;
+  // From the press of the video button the arrow stands and the multiplier shown is the one paid.
+  if (adsCliked || _videoPending) return;
   if (GameObject* arrow = arrowXMoney.get()) multiply = MultiplierAt(arrow->transform()->localPosition().x);
-  if (Text* label = moneyAds.get())
-    label->SetText(Utility::Convert(static_cast<double>(multiply) * Gameplay::CoinsEarned()));
+  if (Text* label = moneyAds.get()) label->SetText(Utility::Convert(static_cast<double>(Payout(multiply))));
+}
+
+void WinUI::HoldArrow(bool hold) {
+  for (const Tween* leg : {&tweener, &tweener1}) {
+    if (hold) leg->Pause();
+    else leg->Play();
+  }
 }
 
 void WinUI::WatchAd() {
   if (_settled || _videoPending) return;
   _videoPending = true;
+  HoldArrow(true);
   Ads::ShowRewardedVideo(kRewardPlace, [self = Ref<WinUI>(this)](RewardedVideoState state) {
     WinUI* screen = self.get();
     if (!screen) return;
     screen->_videoPending = false;
-    if (state != RewardedVideoState::Watched || screen->_settled) return;
+    if (state != RewardedVideoState::Watched || screen->_settled) {
+      screen->HoldArrow(false);  // no reward: the arrow swings on and the offer follows it again
+      return;
+    }
     screen->_settled = true;
     SettleCoins(screen->multiply);
     screen->tweener.Kill();

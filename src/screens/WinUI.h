@@ -32,7 +32,7 @@ class WinUI final : public Scene {
   Ref<Button> noThanksButton;  // takes the plain reward
   Ref<Image> processUnlockGift;  // gift progress bar (fill 0..1)
   std::vector<Ref<UnlockGiftCircle>> listUnlockGiftCircles;  // the gift steps, in order
-  Ref<Text> moneyAds;          // coins offered with the current multiplier
+  Ref<Text> moneyAds;          // coins the offer pays: multiplier × coins earned − coins spent on guns
   Ref<GameObject> arrowXMoney; // the arrow over the multiplier scale
   int32_t multiply = 1;        // current multiplier, 1..3
   bool adsCliked = false;      // the video reward was granted: the multiplier is frozen
@@ -55,12 +55,14 @@ class WinUI final : public Scene {
 
  private:
   void WatchAd();
+  void HoldArrow(bool hold);  // pauses (or resumes) both legs of the arrow's swing
   void NoThanks();
   void Close();
 
   bool _settled = false;       // the coins are in the profile; the buttons do nothing more
   bool _closing = false;       // the loading cover is coming up
-  bool _videoPending = false;  // a rewarded request is out; presses wait for its result
+  bool _videoPending = false;  // a rewarded request is out: presses wait for its result and the
+                               // arrow and the multiplier stand as they were at the press
 };
 
 }  // namespace sr

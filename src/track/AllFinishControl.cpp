@@ -1,12 +1,15 @@
 #include "track/AllFinishControl.h"
 
 #include "framework/Profile.h"
+#include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Tween.h"
 #include "run/Gameplay.h"
 #include "track/Finish3Controller.h"
 #include "track/FinishController.h"
 #include "track/FinishState.h"
+
+#include <string>
 
 namespace sr {
 
@@ -47,8 +50,13 @@ void AllFinishControl::BreakState() {
 
 void AllFinishControl::Setup() {
   const int32_t stage = Profile::CurrentStage();
-  if (stage < 0 || stage >= static_cast<int32_t>(listFinishState.size())) return;
+  if (stage < 0 || stage >= static_cast<int32_t>(listFinishState.size()) || stage == attacked_) return;
+  attacked_ = stage;
   if (FinishState* s = listFinishState[static_cast<size_t>(stage)].get()) s->Attack();
+}
+
+void AllFinishControl::EnterStage(int32_t indexStage) {
+  if (indexStage == Profile::CurrentStage()) Setup();
 }
 
 void AllFinishControl::Reflect(FieldVisitor& v) {
@@ -60,6 +68,13 @@ void AllFinishControl::Awake() {
   finish3Controller = gameObject()->GetComponent<Finish3Controller>();
   listFinishState.clear();
   for (FinishState* s : GetComponentsInChildren<FinishState>(false)) listFinishState.emplace_back(s);
+  const int32_t stages = static_cast<int32_t>(listFinishState.size());
+  if (stages > 0 && (Profile::CurrentStage() < 0 || Profile::CurrentStage() >= stages)) {
+    // Otherwise no stage would ever attack and the battle would stand in Goal for ever.
+    Debug::LogWarning("[AllFinishControl] saved stage " + std::to_string(Profile::CurrentStage()) + " is not one of the " +
+                      std::to_string(stages) + " arenas of '" + name() + "': the battle starts at the first");
+    Profile::SetCurrentStage(0);
+  }
   const int32_t saved = Profile::CurrentStage();
   for (size_t i = 0; i < listFinishState.size(); ++i) {
     FinishState* s = listFinishState[i].get();

@@ -68,7 +68,7 @@ void BaseController::ShowHp() {
 void BaseController::Reflect(FieldVisitor& v) {
   Behaviour::Reflect(v);
   v("typeObtacles", typeObtacles);
-  v("hp", hp);
+  v("hp", hp, kHitPointsRule);
   v("baseHp", baseHp);
   v("textMesh", textMesh);
   v("collect2048", collect2048);

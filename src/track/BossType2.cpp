@@ -162,7 +162,7 @@ void BossType2::SetFill(float amount) {
 
 void BossType2::Reflect(FieldVisitor& v) {
   Behaviour::Reflect(v);
-  v("hp", hp);
+  v("hp", hp, kHitPointsRule);
   v("textMesh", textMesh);
   v("isDead", isDead);
   v("index", index);

@@ -97,8 +97,7 @@ void CharFinish3::Update() {
   Gameplay* g = Gameplay::Instance();
   if (isDead || !g || !g->canFireGoal || !canfire) return;
   const float dt = Time::deltaTime();
-  delay -= dt;
-  if (delay <= 0) TryShoot();
+  shooter_level::RunVolleyTimer(delay, lastTimeSpawn, dt, [this] { return TryShoot(); });
   delayFire -= dt;
   if (delayFire < 0) {
     FireSfx(playSfx);
@@ -106,13 +105,13 @@ void CharFinish3::Update() {
   }
 }
 
-void CharFinish3::TryShoot() {
+bool CharFinish3::TryShoot() {
   // Without a target in range the shot waits, and is tried again next frame.
   BossType2* boss = target.get();
-  if (!boss) return;
+  if (!boss) return false;
   const Vec3 me = transform()->position();
   const Vec3 at = boss->transform()->position();
-  if (glm::distance(me, at) > kFireRange) return;
+  if (glm::distance(me, at) > kFireRange) return false;
   if (GameObject* gun = headGun.get()) gun->transform()->LookAt(Vec3(at.x, me.y, at.z));
   BulletPool* pools = bulletPoolInstance();
   ComponentPool<Bullet>* pool = pools ? pools->bulletPool.get() : nullptr;
@@ -124,6 +123,7 @@ void CharFinish3::TryShoot() {
     bullet->SetScaleAndColor(colorBullet, muzzle->forward(), muzzle->position(), coeffDmg * dmgBase, scaleBullet);
   }
   delay = lastTimeSpawn;
+  return true;
 }
 
 void CharFinish3::Reflect(FieldVisitor& v) {

@@ -79,7 +79,7 @@ class CharFinish3 final : public Behaviour {
   void Update() override;
 
  private:
-  void TryShoot();
+  bool TryShoot();  // false when the shot waits (no target in range)
   void ShowDeathEffect();
 };
 

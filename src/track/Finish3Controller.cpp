@@ -3,6 +3,7 @@
 #include "framework/Profile.h"
 #include "platform/CameraRig.h"
 #include "platform/Debug.h"
+#include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
@@ -15,6 +16,7 @@
 #include "track/AllFinishControl.h"
 #include "track/BossType2.h"
 #include "track/CharFinish3.h"
+#include "track/FightFocus.h"
 #include "track/FinishState.h"
 #include "track/HeadController.h"
 #include "track/HeadTailRun.h"
@@ -26,6 +28,7 @@ namespace sr {
 namespace {
 
 constexpr float kWallClearance = 1.0f;  // the head stops this far before a standing wall
+constexpr float kFloorMargin = 0.8f;    // and this far before the floor's far edge (as boundX does)
 constexpr float kMinLookDistance = 1e-4f;
 
 // Shows child `index` of `variants` and hides the others.
@@ -44,8 +47,14 @@ int32_t Finish3Controller::IndexColor() { return HeadTailRun::IndexColor(); }
 void Finish3Controller::UpdateCamFinish(Transform* head) {
   VirtualCamera* cam = cmFinish.get();
   if (!cam) return;
-  cam->follow = head;
-  cam->lookAt = head;
+  // With a focus the camera frames the whole fight, not the head alone.
+  Transform* target = head;
+  if (FightFocus* focus = cameraFocus.get()) {
+    focus->Place();
+    target = focus->transform();
+  }
+  cam->follow = target;
+  cam->lookAt = target;
   cam->gameObject()->SetActive(true);
   cam->SetEnabled(true);
 }
@@ -106,7 +115,9 @@ void Finish3Controller::AddCharFinish(Transform* pos) {
     unit->coeffDmg = squad ? squad->coeffDmg : 1;
     unit->finish3Controller = this;
     unit->ChangeMatText(0, false);
-    unit->target = target;
+    // The gift comes with a cleared stage, whose last boss may still be the chain's target.
+    BossType2* aim = target.get();
+    unit->target = aim && !aim->isDead ? aim : nullptr;
     unit->canfire = true;
     listCharFinish.emplace_back(unit);
   }
@@ -224,14 +235,17 @@ void Finish3Controller::RemoveUnit(const CharFinish3* unit) {
 }
 
 float Finish3Controller::HeadLimitZ() const {
+  // Past the last arena the floor ends: the head stops short of its far edge as it does of its sides.
+  float limit = std::numeric_limits<float>::infinity();
+  if (const BoxCollider* ground = floor.get()) limit = ground->bounds().max().z - kFloorMargin;
   const AllFinishControl* stages = allFinishControl.get();
-  if (!stages) return std::numeric_limits<float>::infinity();
+  if (!stages) return limit;
   for (const auto& ref : stages->listFinishState) {
     const FinishState* stage = ref.get();
     const GameObject* wall = stage ? stage->wall.get() : nullptr;
-    if (wall && wall->activeInHierarchy()) return wall->transform()->position().z - kWallClearance;
+    if (wall && wall->activeInHierarchy()) return std::min(limit, wall->transform()->position().z - kWallClearance);
   }
-  return std::numeric_limits<float>::infinity();
+  return limit;
 }
 
 // ---- Chain movement ----
@@ -247,15 +261,29 @@ void Finish3Controller::Pull(Transform* t, size_t historyIndex, float dt) const 
 }
 
 void Finish3Controller::MoveChain() {
+  // The chain moves in steps of a fixed 1/60 s of play, as many as the frame holds: one entry
+  // and one pull per frame at 60 frames a second. Tied to frames, a long frame would space the
+  // units by its length (eight entries apart) and pull by kFollowRate x frame time, which
+  // overshoots past 0.1 s and diverges past 0.2 s: the units fly off and the battle never ends.
   const HeadController* head = headFinish.get();
   if (listCharFinish.empty() || !head) return;
-  PositionsHistory.push_front(head->transform()->position());
+  const Vec3 to = head->transform()->position();
+  const Vec3 from = PositionsHistory.empty() ? to : PositionsHistory.front();
+  chainTime_ += Time::deltaTime();
+  // A frame of 1/60 s is one step, also when its time was rounded a little short.
+  const int steps = static_cast<int>((chainTime_ + kChainStep * 1e-3f) / kChainStep);
+  chainTime_ = std::max(0.0f, chainTime_ - static_cast<float>(steps) * kChainStep);
+  // The head moved in a straight line this frame: its positions in between are on that line.
+  for (int k = 1; k <= steps; ++k) StepChain(from + (to - from) * (static_cast<float>(k) / static_cast<float>(steps)));
+}
+
+void Finish3Controller::StepChain(const Vec3& head) {
+  PositionsHistory.push_front(head);
   const size_t n = listCharFinish.size();
-  const float dt = Time::deltaTime();
   for (size_t i = 0; i < n; ++i)
-    if (CharFinish3* unit = listCharFinish[i].get()) Pull(unit->transform(), kFollowStride * i, dt);
+    if (CharFinish3* unit = listCharFinish[i].get()) Pull(unit->transform(), kFollowStride * i, kChainStep);
   const size_t tailIndex = kTailStride * n + kTailStride;
-  if (GameObject* tail = tailFinish.get()) Pull(tail->transform(), tailIndex, dt);
+  if (GameObject* tail = tailFinish.get()) Pull(tail->transform(), tailIndex, kChainStep);
   // Only these entries are ever read again.
   const size_t keep = std::max(kFollowStride * (n - 1), tailIndex) + 1;
   if (PositionsHistory.size() > keep) PositionsHistory.resize(keep);
@@ -269,15 +297,19 @@ void Finish3Controller::Reflect(FieldVisitor& v) {
   v("tailFinish", tailFinish);
   v("allFinishControl", allFinishControl);
   v("target", target);
-  v("charFinish3", charFinish3);
+  v("charFinish3", charFinish3, FieldRule::RootHas(CharFinish3::kTypeName));
   v("cmFinish", cmFinish);
   v("childController", childController);
   v("currentCount", currentCount);
   v("boundX", boundX);
+  v("floor", floor);
+  v("cameraFocus", cameraFocus);
 }
 
 void Finish3Controller::Start() {
   allFinishControl = gameObject()->GetComponent<AllFinishControl>();
+  if (allFinishControl && !floor)
+    Debug::LogWarning("[Finish3Controller] '" + name() + "' has arenas but no floor: the chain head may walk off its far end");
   Transform* tailVariants = FirstChild(tailFinish.get());
   Transform* headVariants = headFinish ? FirstChild(headFinish->gameObject()) : nullptr;
   if (!tailVariants) return;

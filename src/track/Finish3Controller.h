@@ -1,6 +1,7 @@
 // The merge battle's chain: the living battle units in order, the head the player steers, the
-// tail model, the boss the chain aims at and the battle camera. Every frame while the pointer is
-// held it pulls the units along the head's recorded path like the body of a snake; it picks which
+// tail model, the boss the chain aims at and the battle camera. While the pointer is held it pulls
+// the units along the head's recorded path like the body of a snake, in steps of 1/60 s of play
+// whatever the frame time (see MoveChain); it picks which
 // unit plays the firing sound, retargets the units at the boss nearest the head, adds the three
 // units of a claimed stage gift and freezes every unit when the run ends.
 //
@@ -19,8 +20,10 @@ namespace sr {
 
 class AllFinishControl;
 class BossType2;
+class BoxCollider;
 class CharFinish3;
 class ChildController;
+class FightFocus;
 class HeadController;
 class VirtualCamera;
 
@@ -30,6 +33,7 @@ class Finish3Controller final : public MergeBattle {
   static constexpr int kFollowStride = 8;   // history entries between two units
   static constexpr int kTailStride = 7;     // the tail reads entry 7 x n + 7
   static constexpr float kFollowRate = 10;  // share of the gap closed per second
+  static constexpr float kChainStep = 1.0f / 60;  // seconds of play per history entry and pull
   static constexpr int kGiftUnits = 3;
   static constexpr float kHeadAhead = 0.6f;   // the chain head stands this far before the first unit
   static constexpr float kTailBehind = 1.6f;  // and the tail this far behind the last
@@ -46,11 +50,14 @@ class Finish3Controller final : public MergeBattle {
   Ref<ChildController> childController;          // the squad, fetched when a stage is cleared
   int32_t currentCount = 0;                      // unit count at the last sound check
   float boundX = 6.2f;                           // the head stays within ±boundX of the section's x (local)
+  Ref<BoxCollider> floor;                        // the battle floor: the head stops before its far end
+  Ref<FightFocus> cameraFocus;                   // what the battle camera frames (the head when unset)
 
   // Colour variant of the chain for the player's progress (Profile::Level()).
   static int32_t IndexColor();
 
-  // The battle camera follows and looks at `head`, and is shown.
+  // The battle camera is shown, following and looking at the fight around `head` (cameraFocus),
+  // or at `head` itself without a focus.
   void UpdateCamFinish(Transform* head);
   // Every unit (and the chain, when it has a target) aims at the boss nearest the head.
   void SetupGoal3(const std::vector<Ref<BossType2>>& listBossType2);
@@ -74,7 +81,8 @@ class Finish3Controller final : public MergeBattle {
   void CheckSfx();
   // Drops `unit` from the chain (a dying unit calls this).
   void RemoveUnit(const CharFinish3* unit);
-  // The z (world) beyond which the head may not go: just before the first wall still standing.
+  // The z (world) beyond which the head may not go: just before the first wall still standing, or
+  // before the floor's far end once every wall is down.
   float HeadLimitZ() const;
 
   void Reflect(FieldVisitor& v) override;
@@ -83,7 +91,12 @@ class Finish3Controller final : public MergeBattle {
 
  private:
   void MoveChain();
+  // One step of kChainStep seconds: the head's position `head` enters the history, every unit
+  // and the tail are pulled towards their entries.
+  void StepChain(const Vec3& head);
   void Pull(Transform* t, size_t historyIndex, float dt) const;
+
+  float chainTime_ = 0;  // play time not yet turned into chain steps (less than one step)
 };
 
 }  // namespace sr

@@ -6,6 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/TextMesh.h"
+#include "run/RunTypes.h"
 #include "run/Collect2048.h"
 #include "track/ImpactStep.h"
 #include "track/ObstacleMotion.h"
@@ -84,7 +85,7 @@ void GiftController::ShowHp() {
 
 void GiftController::Reflect(FieldVisitor& v) {
   Behaviour::Reflect(v);
-  v("hp", hp);
+  v("hp", hp, kHitPointsRule);
   v("hpText", hpText);
   v("complete", complete);
   v("typeGift", typeGift);

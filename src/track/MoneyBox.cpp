@@ -2,6 +2,7 @@
 
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
+#include "run/RunTypes.h"
 #include "run/Gameplay.h"
 #include "run/RunScreens.h"
 #include "track/ImpactStep.h"
@@ -36,7 +37,7 @@ void MoneyBox::Break() {
 
 void MoneyBox::Reflect(FieldVisitor& v) {
   Behaviour::Reflect(v);
-  v("hp", hp);
+  v("hp", hp, kHitPointsRule);
   v("eff", eff);
 }
 

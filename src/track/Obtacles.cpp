@@ -3,6 +3,7 @@
 #include "platform/Animation.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
+#include "run/RunTypes.h"
 #include "track/BaseController.h"
 
 namespace sr {
@@ -28,7 +29,7 @@ void Obtacles::Start() {
 
 void Obtacles::Reflect(FieldVisitor& v) {
   Behaviour::Reflect(v);
-  v("hp", hp);
+  v("hp", hp, kHitPointsRule);
   v("baseController", baseController);
   v("isMove", isMove);
 }

@@ -4,6 +4,7 @@
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/TextMesh.h"
+#include "run/RunTypes.h"
 #include "run/Collect2048.h"
 #include "run/Gameplay.h"
 #include "run/PlayerController.h"
@@ -75,7 +76,7 @@ void RockController::ShowHp() {
 
 void RockController::Reflect(FieldVisitor& v) {
   Behaviour::Reflect(v);
-  v("hp", hp);
+  v("hp", hp, kHitPointsRule);
   v("baseHp", baseHp);
   v("textMesh", textMesh);
   v("collect2048", collect2048);
@@ -84,8 +85,8 @@ void RockController::Reflect(FieldVisitor& v) {
   v("box", box);
   v("complete", complete);
   v("typeObtacles", typeObtacles);
-  v("speed", speed);
-  v("startRunDistance", startRunDistance);
+  v("speed", speed, FieldRule::Range(0.1, 50));  // the roll lasts distance / speed
+  v("startRunDistance", startRunDistance, FieldRule::Range(0, 1000));
   v("autoRound", autoRound);
   v("z", z);
   v("moving", moving);

@@ -43,7 +43,7 @@ void SnakeEnemy::Burst() {
 void SnakeEnemy::Reflect(FieldVisitor& v) {
   Behaviour::Reflect(v);
   v("text", text);
-  v("health", health);
+  v("health", health, kHitPointsRule);
   v("collect2048", collect2048);
   v("amountStack", amountStack);
 }

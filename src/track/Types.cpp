@@ -9,6 +9,7 @@
 #include "track/CharFinish3.h"
 #include "track/DeadChar.h"
 #include "track/EffectBreak.h"
+#include "track/FightFocus.h"
 #include "track/Finish3Controller.h"
 #include "track/FinishController.h"
 #include "track/FinishState.h"
@@ -52,6 +53,7 @@ void RegisterTrackTypes() {
   ComponentRegistry::Add<GiftFinish>();
   ComponentRegistry::Add<Finish3Controller>();
   ComponentRegistry::Add<HeadController>();
+  ComponentRegistry::Add<FightFocus>();
   ComponentRegistry::Add<CharFinish3>();
   ComponentRegistry::Add<SlotFinish3>();
   ComponentRegistry::Add<BossType2>();

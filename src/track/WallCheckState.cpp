@@ -4,15 +4,21 @@
 #include "platform/Physics.h"
 #include "run/RunTypes.h"
 #include "track/AllFinishControl.h"
+#include "track/FinishState.h"
 
 namespace sr {
 
-void WallCheckState::Start() { _allFinishControl = GetComponentInParent<AllFinishControl>(true); }
+void WallCheckState::Start() {
+  _allFinishControl = GetComponentInParent<AllFinishControl>(true);
+  stage_ = GetComponentInParent<FinishState>(true);
+}
 
 void WallCheckState::OnTriggerEnter(Collider& other) {
   if (!other.gameObject()->CompareTag(Tags::Char) || !gameObject()->activeSelf()) return;
   gameObject()->SetActive(false);
-  if (AllFinishControl* stages = _allFinishControl.get()) stages->Setup();
+  AllFinishControl* stages = _allFinishControl.get();
+  const FinishState* stage = stage_.get();
+  if (stages && stage) stages->EnterStage(stage->indexStage);
 }
 
 }  // namespace sr

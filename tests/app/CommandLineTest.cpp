@@ -15,7 +15,7 @@ std::optional<CommandLine> Parse(std::vector<std::string> args, std::string* err
 TEST(CommandLineTest, ReadsEveryFlag) {
   auto cl = Parse({"--headless", "--no-render", "--autoplay", "--levels", "5", "--frames", "30", "--fixed-dt", "0.02",
                    "--seed", "7", "--data-dir", "d", "--assets", "a", "--size", "720x1280", "--screenshot", "s.png",
-                   "--report", "r.json", "--autoplay-skill", "0.25", "--balance", "16", "--jobs", "3", "--overview", "Level07"});
+                   "--report", "r.json", "--autoplay-skill", "0.25", "--balance", "16", "--jobs", "3", "--overview", "Level07", "--record", "s.rec"});
   ASSERT_TRUE(cl);
   EXPECT_TRUE(cl->headless && cl->noRender && cl->autoplay);
   EXPECT_EQ(cl->levels, 5);
@@ -31,6 +31,11 @@ TEST(CommandLineTest, ReadsEveryFlag) {
   EXPECT_EQ(cl->balance, 16);
   EXPECT_EQ(cl->jobs, 3);
   EXPECT_EQ(cl->overview, "Level07");
+  EXPECT_EQ(cl->record, "s.rec");
+  EXPECT_TRUE(cl->sizeGiven);
+  auto replay = Parse({"--replay", "s.rec", "--headless", "--levels", "2", "--report", "r.json"});
+  ASSERT_TRUE(replay);
+  EXPECT_EQ(replay->replay, "s.rec");
 }
 
 TEST(CommandLineTest, RefusesBadValuesWithAReason) {
@@ -40,7 +45,11 @@ TEST(CommandLineTest, RefusesBadValuesWithAReason) {
       {"--report"},        {"--whatever"},        {"--frames", "12abc"}, {"--autoplay-skill", "1.5"},
       {"--autoplay-skill", "-0.1"}, {"--autoplay-skill"}, {"--balance", "0"}, {"--balance"},
       {"--balance", "4"} /* no --report to write to */, {"--jobs", "0"},
-      {"--overview", "Level01"} /* no --screenshot to draw into */, {"--overview"}};
+      {"--overview", "Level01"} /* no --screenshot to draw into */, {"--overview"},
+      // A replay takes how the session ran from its recording.
+      {"--replay"}, {"--record"}, {"--replay", "s.rec", "--record", "t.rec"}, {"--replay", "s.rec", "--autoplay"},
+      {"--replay", "s.rec", "--seed", "4"}, {"--replay", "s.rec", "--fixed-dt", "0.02"},
+      {"--replay", "s.rec", "--size", "720x1280"}, {"--replay", "s.rec", "--ads", "adSeconds=2"}};
   for (const auto& args : bad) {
     std::string error;
     EXPECT_FALSE(Parse(args, &error)) << args[0];

@@ -61,6 +61,7 @@ struct BrokenCase {
   std::function<void(GameAssetChecksTest&)> breakIt;
   std::string file;                     // the problem's file
   std::vector<std::string> fragments;   // all in its message
+  bool warning = false;                 // reported as a warning: the game plays on without it
 };
 
 TEST_F(GameAssetChecksTest, GameAssetsPass) {
@@ -71,6 +72,10 @@ TEST_F(GameAssetChecksTest, GameAssetsPass) {
 TEST_F(GameAssetChecksTest, EachBrokenPieceIsReportedWithItsFileAndField) {
   const std::string gate = R"({"prefab": "Prefabs/Gates/SpreadShot", "name": "Spread"})";
   const std::string pickup = R"({"prefab": "Prefabs/Collect2048", "name": "Pick", "set": {"Char2048.currentLevel": 40}})";
+  const std::string coinBox = R"({"prefab": "Prefabs/Track/MoneyBox", "name": "Box", "set": {"MoneyBox.hp": -2147483648}})";
+  auto tuningValue = [](const char* field, nlohmann::json value) {
+    return [=](GameAssetChecksTest& t) { t.EditTuning([&](nlohmann::json& j) { j[field] = value; }); };
+  };
   const std::vector<BrokenCase> cases = {
       {"a level list entry without its template",
        [](auto& t) { t.Write("Levels.csv", "Level,Note\nLevel01,first\nNowhere,gone\n"); },
@@ -143,6 +148,44 @@ TEST_F(GameAssetChecksTest, EachBrokenPieceIsReportedWithItsFileAndField) {
       {"shooter levels out of order",
        [](auto& t) { t.EditTuning([](nlohmann::json& j) { std::swap(j["colorConfig"][1], j["colorConfig"][2]); }); },
        "DataConfig.json", {"colorConfig[1].level", "must describe level 1"}},
+      {"an empty level list", [](auto& t) { t.Write("Levels.csv", ""); }, "Levels.csv", {"line 1", "the text is empty"}},
+      {"a level list of a header alone", [](auto& t) { t.Write("Levels.csv", "Level,Note\n"); },
+       "Levels.csv", {"names no level"}},
+      {"a blank line in the level list", [](auto& t) { t.Write("Levels.csv", "Level\nLevel01\n\nLevel02\n"); },
+       "Levels.csv", {"line 3: empty level name; the line is skipped"}, true},
+      {"a track whose points are all the same",
+       [](auto& t) {
+         t.Write("Levels.csv", "Level\nFlat\n");
+         nlohmann::json level = nlohmann::json::parse(LevelJson("Flat"));
+         level["children"][0]["components"][0]["points"] = {{0, 0, 5}, {0, 0, 5}, {0, 0, 5}};
+         t.Write("Levels/Flat.json", level.dump());
+       },
+       "Levels/Flat.json", {"the track 'Track' has no length"}},
+      {"a coin box with the lowest 32-bit hit points",
+       [&](auto& t) {
+         t.Write("Levels.csv", "Level\nBox\n");
+         t.Write("Levels/Box.json", LevelJson("Box", true, true, coinBox));
+       },
+       "Levels/Box.json", {"MoneyBox.hp", "is -2147483648, but the game needs from 1 to 1000000000"}},
+      {"a runner that never moves", tuningValue("playerMovingSpeed", 0), "DataConfig.json",
+       {"/playerMovingSpeed", "is 0, but the game needs from 0.5 to 50"}},
+      {"a runner that runs backwards", tuningValue("playerMovingSpeed", -9), "DataConfig.json", {"/playerMovingSpeed", "is -9"}},
+      {"a runner faster than the physics steps", tuningValue("playerMovingSpeed", 1e6), "DataConfig.json",
+       {"/playerMovingSpeed", "is 1000000"}},
+      {"a squad that never fires", tuningValue("fireRate", 0), "DataConfig.json", {"/fireRate", "is 0"}},
+      {"a squad firing beyond the frame rate", tuningValue("fireRate", 1e9), "DataConfig.json", {"/fireRate", "from 0.05 to 60"}},
+      {"a shooter level with a negative fire rate",
+       [](auto& t) { t.EditTuning([](nlohmann::json& j) { j["colorConfig"][3]["fireRatePerLv"] = -1; }); },
+       "DataConfig.json", {"/colorConfig/3/fireRatePerLv", "is -1"}},
+      {"a bullet template emptied", [](auto& t) { t.Write("Prefabs/Bullet.json", "{}"); },
+       "Layouts/Gameplay.json", {"'prefab' refers to 'Prefabs/Bullet', which has no Bullet on its root"}},
+      {"a screen layout without its screen", [](auto& t) { t.Write("Layouts/WinUI.json", R"({"objects": []})"); },
+       "Layouts/WinUI.json", {"no screen component", "WinUI"}},
+      {"a boot layout without the boot sequence", [](auto& t) { t.Write("Layouts/GameManager.json", R"({"objects": []})"); },
+       "Layouts/GameManager.json", {"no GameManager"}},
+      {"a gate icon that is missing",
+       [](auto& t) { t.EditTuning([](nlohmann::json& j) { j["gateConfigs"][0]["icon"] = "Sprites/Nowhere"; }); },
+       "DataConfig.json", {"Sprites/Nowhere", "not found"}, true},
       {"a tuning asset that does not load",
        [](auto& t) { t.Write("DataConfig.json", "{\"playerMovingSpeed\": \"fast\"}"); },
        "DataConfig.json", {"playerMovingSpeed"}},
@@ -154,13 +197,13 @@ TEST_F(GameAssetChecksTest, EachBrokenPieceIsReportedWithItsFileAndField) {
     std::vector<AssetProblem> problems = Check();
     bool found = false;
     for (const AssetProblem& p : problems) {
-      if (p.file != c.file) continue;
+      if (p.file != c.file || p.warning != c.warning) continue;
       bool all = true;
       for (const std::string& f : c.fragments) all = all && p.message.find(f) != std::string::npos;
       found = found || all;
     }
     std::string seen;
-    for (const AssetProblem& p : problems) seen += "\n  " + p.file + " | " + p.message;
+    for (const AssetProblem& p : problems) seen += "\n  " + p.file + (p.warning ? " | warning | " : " | ") + p.message;
     EXPECT_TRUE(found) << "problems:" << seen;
   }
 }

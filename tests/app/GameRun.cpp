@@ -12,6 +12,7 @@
 #include "run/DataConfig.h"
 #include "run/Gameplay.h"
 #include "run/PlayerController.h"
+#include "screens/LoadingUI.h"
 
 #include <nlohmann/json.hpp>
 
@@ -65,6 +66,8 @@ bool GameRunTest::WaitForLevel(int frames) {
     Gameplay* g = Screen();
     if (g && g->Level() && g->playerController && g->state() == Gameplay::State::Init) {
       StepSeconds(0.5f);  // the loading shield fades out
+      // On the first level the boot screen's cover stands until its bar is full.
+      for (int j = 0; j < frames && FindObjectOfType<LoadingUI>(true); ++j) Step();
       return true;
     }
     Step();

@@ -33,7 +33,8 @@ class GameRunTest : public WorldTest {
   void BootOnShippedLevel(const std::string& name, int width = 540, int height = 960, float frameDt = 1.0f / 60);
   // Runs once the world is made, before the boot layout loads (a test that draws attaches there).
   virtual void OnWorldMade() {}
-  // Steps until the gameplay screen has placed its level and the loading shield has gone.
+  // Steps until the gameplay screen has placed its level and the loading shield (and, on the
+  // first level, the boot screen's cover) has gone.
   bool WaitForLevel(int frames = 900);
   // Steps until `done()` holds; false after `frames` frames. `each` runs before every step.
   template <class Done, class Each>

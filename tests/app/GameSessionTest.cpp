@@ -2,10 +2,14 @@
 // for says so instead of running an empty world, and a plain start reaches the gameplay screen.
 #include "GameApp.h"
 
+#include "platform/App.h"
+#include "platform/World.h"
+#include "platform/Text.h"
 #include "run/Gameplay.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -37,9 +41,37 @@ class GameSessionTest : public ::testing::Test {
   std::filesystem::path dataDir_;
 };
 
-TEST_F(GameSessionTest, AMissingLayoutFailsTheStart) {
-  cl.layout = "NoSuchLayout";
-  EXPECT_EQ(GameSession::Start(cl, "squadrun"), nullptr);
+TEST_F(GameSessionTest, ALayoutThatCannotLoadIsTheGamesFatalErrorNamingTheFile) {
+  struct Case {
+    const char* what;
+    std::string layout, assets;
+    const char* expected;
+  } cases[] = {
+      {"a missing demo layout", "NoSuchLayout", SR_TEST_ASSETS_DIR, "has no Layouts/NoSuchLayout.json"},
+      {"a missing assets folder", "", std::string(SR_TEST_ASSETS_DIR) + "/Nowhere", "/Nowhere' does not exist"},
+      {"an assets folder without the game", "", std::string(SR_TEST_ASSETS_DIR) + "/Fonts", "has no Layouts/GameManager.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cl.layout = c.layout;
+    cl.assetsDir = c.assets;
+    auto session = GameSession::Start(cl, "squadrun");
+    ASSERT_NE(session, nullptr);
+    EXPECT_NE(Application::fatalError().find(c.expected), std::string::npos) << Application::fatalError();
+  }
+}
+
+TEST_F(GameSessionTest, TheErrorScreenReplacesTheGameThatCannotGoOn) {
+  cl.assetsDir = std::string(SR_TEST_ASSETS_DIR) + "/Fonts";
+  auto session = GameSession::Start(cl, "squadrun");
+  ASSERT_NE(session, nullptr);
+  const std::string reason = Application::fatalError();
+  session->ShowErrorScreen(Application::fatalError());  // the reason lives in the world that goes
+  ASSERT_TRUE(session->Step());
+  EXPECT_TRUE(Application::fatalError().empty()) << "the screen's own world has nothing wrong";
+  std::vector<std::string> texts;
+  for (Text* text : FindObjectsOfType<Text>()) texts.push_back(text->text());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), reason), texts.end());
 }
 
 TEST_F(GameSessionTest, BootsIntoTheGameplayScreenAndCountsItsFrames) {

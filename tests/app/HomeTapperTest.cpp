@@ -32,8 +32,8 @@ TEST_F(HomeTapperTest, BuysWhatTheCoinsPayForThenFights) {
 
     HomeTapper tapper;
     ASSERT_TRUE(StepUntil([&] { return !tapper.Tick(); }, 600));
-    EXPECT_TRUE(home->fighting);
-    EXPECT_EQ(home->buyGunCount, c.guns);
+    EXPECT_TRUE(home->gunPurchase.fighting);
+    EXPECT_EQ(home->gunPurchase.buyGunCount, c.guns);
   }
 }
 

@@ -146,6 +146,21 @@ TEST_F(AdsTest, EveryInterstitialRequestCallsBackExactlyOnce) {
   }
 }
 
+TEST_F(AdsTest, AFailedShowLoadsTheNextInterstitialAsACloseDoes) {
+  Ads::Init();
+  AdvanceTo(61.0);
+  AdService::settings().interstitialShowFails = true;
+  int calls = 0;
+  ASSERT_TRUE(TryInterstitial(&calls));
+  ASSERT_EQ(calls, 1);
+  AdService::settings().interstitialShowFails = false;
+  StepSeconds(2.0f);
+  EXPECT_TRUE(AdService::IsInterstitialReady()) << "the next one is loaded";
+  calls = 0;
+  EXPECT_TRUE(TryInterstitial(&calls)) << "the failure did not end interstitials";
+  EXPECT_EQ(calls, 1);
+}
+
 TEST_F(AdsTest, ASecondInterstitialRequestDuringTheFirstCallsBackAtOnce) {
   AdService::settings().closeMode = AdCloseMode::Player;
   Ads::Init();

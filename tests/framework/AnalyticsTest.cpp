@@ -216,14 +216,27 @@ TEST_F(AnalyticsTest, AnEventServiceErrorBecomesOneLogLineAndTheEventIsLost) {
   EXPECT_EQ(EventNames(), std::vector<std::string>{"kept"});
 }
 
-TEST_F(AnalyticsTest, QueuedEventsThatFailAreLoggedOneByOneAndTheRestStillGo) {
+TEST_F(AnalyticsTest, QueuedEventsThatFailAreLoggedAndTheRestStillGo) {
   GameManager::Init();
   Analytics::LogEvent("a");
   Analytics::LogEvent("b");
   AnalyticsServices::settings().eventServiceFails = true;
   while (!GameManager::AnalyticsReady()) Step();
-  EXPECT_EQ(logs.warnings().size(), 2u);
+  EXPECT_EQ(logs.warnings(), std::vector<std::string>{"Event analytics exception: the event service is switched to fail"});
   EXPECT_TRUE(Analytics::PendingEvents().empty());
+}
+
+TEST_F(AnalyticsTest, ARepeatedServiceErrorIsOneLineAndACountAtTheEnd) {
+  MakeReady();
+  logs.Clear();
+  for (int i = 0; i < 30; ++i) {
+    AnalyticsServices::settings().eventServiceFails = i % 3 != 2;  // a fault that comes and goes
+    Analytics::LogEvent("event");
+  }
+  const std::string line = "Event analytics exception: the event service is switched to fail";
+  EXPECT_EQ(logs.warnings(), std::vector<std::string>{line});
+  MakeWorld();  // the run ends
+  EXPECT_EQ(logs.warnings(), (std::vector<std::string>{line, line + " (19 more times)"}));
 }
 
 TEST_F(AnalyticsTest, AttributionTracksOnlyAfterItsStartAndNeverWritesTokensInTheClear) {

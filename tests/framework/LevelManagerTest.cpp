@@ -23,7 +23,8 @@ TEST(LevelListTest, ReadsTheLevelColumn) {
       {"quoted cells", "Level,Note\n\"L,01\",\"say \"\"hi\"\"\"\nL02,\"two\nlines\"\n", {"L,01", "L02"}},
       {"empty header cells ignored", ",Level,\na,L01,b\n", {"L01"}},
       {"longer lines", "Level\nL01,extra,cells\n", {"L01"}},
-      {"empty name kept in place", "Level\nL01\n\nL03\n", {"L01", "", "L03"}},
+      {"blank line skipped", "Level\nL01\n\nL03\n", {"L01", "L03"}},
+      {"empty cell skipped", "Id,Level\n1,L01\n2,\n3,L03\n", {"L01", "L03"}},
   };
   for (const auto& c : cases) EXPECT_EQ(LevelManager::ParseLevels(c.text), c.levels) << c.what;
 }
@@ -93,10 +94,20 @@ TEST_F(LevelManagerTest, ABrokenResourceGivesAnEmptyListAndOneErrorLine) {
   EXPECT_NE(logs.errors()[0].find("Levels: line 3"), std::string::npos) << logs.errors()[0];
 }
 
-TEST_F(LevelManagerTest, AnEmptyLevelNameIsWarnedAbout) {
-  WithLevels("Level\nL01\n\n");
-  EXPECT_EQ(*LevelManager::Levels(), (V{"L01", ""}));
-  EXPECT_TRUE(logs.Contains("line 3: empty level name"));
+TEST_F(LevelManagerTest, AnEmptyLevelNameIsSkippedWithAWarning) {
+  WithLevels("Level\nL01\n\nL02\n");
+  EXPECT_EQ(*LevelManager::Levels(), (V{"L01", "L02"}));
+  EXPECT_TRUE(logs.Contains("line 3: empty level name; the line is skipped"));
+  auto list = LevelManager::ReadList("Level\nL01\n\nL02\n");
+  ASSERT_EQ(list.levels.size(), 2u);
+  EXPECT_EQ(list.levels[1].textLine, 4u);
+  EXPECT_EQ(list.warnings, V{"line 3: empty level name; the line is skipped"});
+}
+
+TEST_F(LevelManagerTest, AByteOrderMarkBeforeTheHeaderIsNotPartOfIt) {
+  WithLevels("\xEF\xBB\xBFLevel,Note\r\nL01,first\r\n");
+  EXPECT_EQ(*LevelManager::Levels(), V{"L01"});
+  EXPECT_TRUE(logs.errors().empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "framework/ObjectPool.h"
 #include "platform/GameObject.h"
+#include "platform/WorldInternal.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,9 @@ TEST_F(ObjectPoolTest, SpawnOnAnEmptyPoolMakesACopyOfTheTemplate) {
 }
 
 TEST_F(ObjectPoolTest, ATemplateFromAPrefabAssetGivesLiveCopies) {
-  GameObject* asset = world().CreateDormant("Impact");
+  GameObject* asset = WorldInternal::CreateDormant(world(), "Impact");
   asset->AddComponent<Pooled>()->hp = 3;
-  world().MarkPrefabAsset(asset);
+  WorldInternal::MarkPrefabAsset(world(), asset);
   ObjectPool<Pooled> pool(asset->GetComponent<Pooled>(), 4);
   Pooled* copy = pool.Spawn();
   ASSERT_TRUE(copy);

@@ -180,12 +180,18 @@ TEST_F(ProfileTest, AChangeMadeJustBeforeQuittingIsWritten) {
   EXPECT_EQ(Profile::CoinAmount(), 99);
 }
 
-TEST_F(ProfileTest, UnreadableFilesGiveANewPlayerAndAreReplaced) {
-  const std::string otherPassphrase = Security::Encrypt(R"({"nCoins":500,"level":9})", "Other999");
-  const std::string notJson = Security::Encrypt("level 9, 500 coins", build::kSavePassphrase);
-  const std::string array = Security::Encrypt("[1,2,3]", build::kSavePassphrase);
-  const std::string wrongType = Security::Encrypt(R"({"nCoins":"500"})", build::kSavePassphrase);
-  const std::string texts[] = {otherPassphrase, notJson, array, wrongType, "", "%%%not base64%%%", "QUJD"};
+TEST_F(ProfileTest, UnreadableFilesGiveANewPlayerAndAreKeptAside) {
+  auto saved = [](const std::string& json) { return Security::Encrypt(json, build::kSavePassphrase); };
+  const std::string texts[] = {
+      Security::Encrypt(R"({"nCoins":500,"level":9})", "Other999"),
+      saved("level 9, 500 coins"),
+      saved("[1,2,3]"),
+      saved(R"({"nCoins":"500"})"),
+      saved(R"({"nCoins":1e999})"),                                       // beyond a double
+      saved(std::string(100000, '[') + std::string(100000, ']')),        // nested 100,000 deep
+      "",
+      "%%%not base64%%%",
+      "QUJD"};
   for (const std::string& text : texts) {
     ASSERT_TRUE(WriteFileAtomic(SaveFile(), text));
     MakeWorld();
@@ -194,9 +200,26 @@ TEST_F(ProfileTest, UnreadableFilesGiveANewPlayerAndAreReplaced) {
     EXPECT_EQ(Profile::CoinAmount(), 0) << text;
     EXPECT_EQ(Profile::Skins(), std::vector<std::string>{"Boy"});
     EXPECT_TRUE(logs.Contains("save.dat cannot be read")) << text;
+    EXPECT_TRUE(logs.Contains("kept as save.dat.bad")) << text;
+    EXPECT_EQ(ReadFileText(dataDir() / "save.dat.bad"), text) << "the last unreadable file is kept as it was";
     Step();
     EXPECT_EQ(UserDataFromJson(SavedJson()).nCoins, 0) << "not replaced: " << text;
   }
+}
+
+TEST_F(ProfileTest, AnUnreadableFileThatCannotBeMovedAsideIsNeverOverwritten) {
+  ASSERT_TRUE(WriteFileAtomic(SaveFile(), "%%%hand edited%%%"));
+  // A folder in the way of the copy: the rename cannot replace it.
+  std::filesystem::create_directories(dataDir() / "save.dat.bad" / "inside");
+  MakeWorld();
+  CountWrites();
+  EXPECT_EQ(Profile::Level(), 1);
+  EXPECT_TRUE(logs.Contains("nor moved aside"));
+  Profile::SetCoinAmount(30);
+  Step(3);
+  EXPECT_EQ(Profile::CoinAmount(), 30) << "the new player plays on in memory";
+  EXPECT_EQ(writes, 0);
+  EXPECT_EQ(FileText(), "%%%hand edited%%%");
 }
 
 TEST_F(ProfileTest, LoadedRecordsAreRepairedAndRewritten) {

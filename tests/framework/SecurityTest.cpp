@@ -92,6 +92,16 @@ TEST(SecurityTest, ReadsAFileOfTheFormat) {
             R"("levelFireRate":1,"levelDmg":1,"maxIndexLevelCard":-1,"baseMoneyBuyGun":0,"currentStage":0})");
 }
 
+TEST(SecurityTest, SkipsAByteOrderMarkAndWhiteSpaceThatEditorsAdd) {
+  const std::string json = R"({"nCoins":5})";
+  const std::string saved = Security::Encrypt(json, "Pass1234");
+  std::string wrapped;  // as MIME tools wrap Base64: 76 columns, CRLF
+  for (size_t i = 0; i < saved.size(); i += 76) wrapped += saved.substr(i, 76) + "\r\n";
+  const std::string texts[] = {saved + "\n", saved + "\r\n", " " + saved, "\xEF\xBB\xBF" + saved,
+                               "\xEF\xBB\xBF" + wrapped, "\t" + saved + " \n\n"};
+  for (const std::string& text : texts) EXPECT_EQ(Security::Decrypt(text, "Pass1234"), json) << text;
+}
+
 TEST(SecurityTest, RejectsTextsThatAreNotSaveFiles) {
   const std::string valid = Security::Encrypt("{}", "Pass1234");
   const std::string tooShort = Base64Encode(std::vector<uint8_t>(64, 0));  // salt and IV, no block
@@ -103,7 +113,8 @@ TEST(SecurityTest, RejectsTextsThatAreNotSaveFiles) {
   } cases[] = {
       {"", "Pass1234", "too short"},
       {"not base64 at all!", "Pass1234", "not Base64"},
-      {valid + "\n", "Pass1234", "not Base64"},
+      {valid + "\n*", "Pass1234", "not Base64"},  // skipped line breaks do not excuse other bytes
+      {"\xEF\xBB" + valid, "Pass1234", "not Base64"},  // half a byte-order mark
       {tooShort, "Pass1234", "too short"},
       {ragged, "Pass1234", "whole number"},
       {kGoldenFile, "Golden43", "padding"},  // another passphrase

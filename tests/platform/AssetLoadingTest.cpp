@@ -166,7 +166,7 @@ TEST_F(AssetLoadingTest, InstantiateUnderAParentKeepsLocalOrWorldPlacement) {
 
 struct BrokenCase {
   const char* name;
-  const char* json;
+  std::string json;
   const char* expected;  // fragment of the one error line
 };
 
@@ -196,6 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BrokenAssetTest,
     ::testing::Values(
         BrokenCase{"NotJson", R"({ "name": "X", )", "not valid JSON"},
+        BrokenCase{"NumberBeyondDouble", R"({ "components": [ { "type": "Probe", "speed": 1e999 } ] })",
+                   "/components/0/speed: not valid JSON (line 1, column 52: number overflow parsing '1e999')"},
+        BrokenCase{"NestedTooDeep", "{ \"children\": " + std::string(5000, '[') + std::string(5000, ']') + " }",
+                   "/children/0/0/0/0/0/0/0/...: not valid JSON (nested deeper than 256 levels)"},
         BrokenCase{"WrongType", R"({ "components": [ { "type": "Probe", "hp": "many" } ] })", "/components/0/hp: 'hp' expects an integer"},
         BrokenCase{"UnknownField", R"({ "components": [ { "type": "Probe", "hpp": 2 } ] })", "/components/0/hpp: 'hpp' is not a field"},
         BrokenCase{"UnknownComponent", R"({ "components": [ { "type": "Nope" } ] })", "names no known component: 'Nope'"},

@@ -184,8 +184,10 @@ TEST_F(AudioPlaybackTest, ClipsLoadFromWavAndOggFilesByName) {
     SCOPED_TRACE(bad);
     logs.Clear();
     EXPECT_EQ(Resources::Load<AudioClip>(bad), nullptr);
-    ASSERT_EQ(logs.errors().size(), 1u);
-    EXPECT_NE(logs.errors()[0].find(std::string(bad).substr(7)), std::string::npos) << logs.errors()[0];
+    // A sound only decorates: what is wrong is one warning, and the game plays on without it.
+    EXPECT_TRUE(logs.errors().empty());
+    ASSERT_EQ(logs.warnings().size(), 1u);
+    EXPECT_NE(logs.warnings()[0].find(std::string(bad).substr(7)), std::string::npos) << logs.warnings()[0];
   }
 }
 

@@ -114,20 +114,24 @@ TEST_F(RenderAssetTest, BrokenPictureAndMaterialFilesNameFileAndField) {
     const char* what;
     std::function<bool()> load;  // true when the asset loaded
     const char* expect;
+    bool loads = false;   // a material whose picture is missing is drawn without it
+    bool warning = false; // pictures only decorate: their faults are warnings
   };
   const Case cases[] = {
-      {"texture", [] { return Resources::Load<Texture>("Textures/Broken") != nullptr; }, "Textures/Broken.png"},
+      {"texture", [] { return Resources::Load<Texture>("Textures/Broken") != nullptr; }, "Textures/Broken.png", false, true},
       {"colour", [] { return Resources::Load<Material>("Materials/BadColor") != nullptr; }, "color"},
       {"shader", [] { return Resources::Load<Material>("Materials/BadShader") != nullptr; }, "Shiny"},
-      {"texture reference", [] { return Resources::Load<Material>("Materials/MissingTexture") != nullptr; }, "Textures/Nowhere"},
-      {"sprite", [] { return Resources::Load<Sprite>("Sprites/Icon") != nullptr; }, "Sprites/Icon.png"},
+      {"texture reference", [] { return Resources::Load<Material>("Materials/MissingTexture") != nullptr; }, "Textures/Nowhere",
+       true, true},
+      {"sprite", [] { return Resources::Load<Sprite>("Sprites/Icon") != nullptr; }, "Sprites/Icon.png", false, true},
       {"font", [] { return Resources::Load<Font>("Fonts/Bad") != nullptr; }, "Fonts/Bad.ttf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     logs.Clear();
-    EXPECT_FALSE(c.load());
-    EXPECT_TRUE(logs.Contains(c.expect)) << (logs.errors().empty() ? "no error" : logs.errors()[0]);
+    EXPECT_EQ(c.load(), c.loads);
+    EXPECT_TRUE(logs.Contains(c.expect)) << (logs.lines().empty() ? "nothing logged" : logs.lines()[0].text);
+    EXPECT_EQ(logs.errors().empty(), c.warning);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "framework/Profile.h"
 #include "platform/Camera.h"
+#include "platform/CameraRig.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Joystick.h"
@@ -24,6 +25,7 @@
 #include "track/CharFinish3.h"
 #include "track/Finish3Controller.h"
 #include "track/FinishController.h"
+#include "track/FightFocus.h"
 #include "track/FinishState.h"
 #include "track/HeadController.h"
 #include "track/SlotFinish3.h"
@@ -80,6 +82,54 @@ class BattleTest : public test::RunTest {
   void Kill(BossType2* boss) {
     for (int i = 0; i < 10 && !boss->isDead; ++i) Hit(boss, 100000);
     ASSERT_TRUE(boss->isDead);
+  }
+  // An on-screen stick that steers the chain head, held at its centre.
+  Joystick* HoldStick() {
+    GameObject* stickObject = GameObject::Create("Joystick", gameplay->transform());
+    Joystick* stick = stickObject->AddComponent<Joystick>();
+    stick->floating = false;
+    gameplay->joystick = stick;
+    battle->headFinish->_joystick = stick;
+    PointerEventData e;
+    e.pointerId = 0;
+    e.position = stick->Centre();
+    stick->OnPointerDown(e);
+    return stick;
+  }
+  // Pushes the held stick fully towards `direction` (screen axes: x right, y up = forward).
+  static void PushStick(Joystick* stick, Vec2 direction) {
+    PointerEventData e;
+    e.pointerId = 0;
+    e.position = stick->Centre() + direction * stick->radius;
+    stick->OnDrag(e);
+  }
+  // The first boss of the first arena runs into the chain's last unit; returns the boss.
+  BossType2* FirstBossTakesTheLastUnit() {
+    BossType2* boss = Bosses(0).front();
+    CharFinish3* victim = battle->listCharFinish.back().get();
+    victim->transform()->SetPosition(boss->transform()->position());
+    Step(2);
+    EXPECT_TRUE(victim->isDead);
+    return boss;
+  }
+  // Puts a unit on the entrance trigger of `stage` for two frames, as the chain walking in does.
+  void WalkThroughEntrance(int stage) {
+    CharFinish3* unit = battle->listCharFinish.front().get();
+    unit->transform()->SetPosition(Stage(stage)->wallCheckState->transform()->position() + Vec3(0, 1, 0));
+    Step(2);
+  }
+  // The gameplay screen's main camera, driven by the live virtual camera (cut, no blend).
+  Camera* MainCamera() {
+    GameObject* go = GameObject::Create("Main Camera", gameplay->transform());
+    go->SetTag("MainCamera");
+    Camera* camera = go->AddComponent<Camera>();
+    go->AddComponent<CameraBrain>()->blendTime = 0;
+    return camera;
+  }
+  bool Attacking(int stage) const {
+    for (BossType2* b : Bosses(stage))
+      if (b->box->enabled()) return true;
+    return false;
   }
   int Count(const std::vector<std::string>& events, const std::string& name) const {
     return static_cast<int>(std::count(events.begin(), events.end(), name));
@@ -219,11 +269,7 @@ TEST_F(BattleTest, BossTouchingAUnitKillsItAndCannotBeHitForASecond) {
   Build();
   ReachGoal({0});
   Fight();
-  BossType2* boss = Bosses(0).front();
-  CharFinish3* victim = battle->listCharFinish.back().get();
-  victim->transform()->SetPosition(boss->transform()->position());
-  Step(2);
-  EXPECT_TRUE(victim->isDead);
+  BossType2* boss = FirstBossTakesTheLastUnit();
   EXPECT_EQ(battle->listCharFinish.size(), 1u);
   EXPECT_TRUE(boss->agent->isStopped());
   EXPECT_FALSE(boss->box->enabled()) << "bullets pass it while it recovers";
@@ -330,6 +376,34 @@ TEST_F(BattleTest, ChainFollowsTheHeadsPathAndTheOldestEntryStandsInForMissingOn
   EXPECT_EQ(unit->transform()->position(), u) << "a released pointer stops the chain";
 }
 
+// Long frames (up to the 1/3 s cap) walk the chain as frames of 1/60 s do: the units keep their
+// places behind the head instead of spreading out or being flung off by an overshooting pull.
+TEST_F(BattleTest, TheChainKeepsItsShapeAtAnyFrameTime) {
+  const float frameTimes[] = {1.0f / 60, 0.05f, 0.2f, 1.0f / 3};
+  std::vector<Vec3> reference;  // the chain's shape after the walk at 1/60 s
+  for (float dt : frameTimes) {
+    SCOPED_TRACE("frame time " + std::to_string(dt));
+    MakeWorld({}, dt);
+    Build(2);  // every wall is down: a straight walk
+    ReachGoal({1, 2, 3});
+    Fight();
+    for (BossType2* b : Bosses(2)) b->agent->SetEnabled(false);
+    PushStick(HoldStick(), {0, 1});
+    MouseDown({10, 10});
+    StepSeconds(1.0f);  // a whole number of frames at each frame time
+    // Where each unit is, seen from the first (which trails the head by the head's last frame
+    // of travel: the chain reads where the head stood when the frame began).
+    std::vector<Vec3> units;
+    const Vec3 first = battle->listCharFinish.front()->transform()->position();
+    for (const auto& u : battle->listCharFinish) units.push_back(u->transform()->position() - first);
+    ASSERT_EQ(units.size(), 4u);
+    if (reference.empty()) reference = units;
+    for (size_t i = 0; i < units.size(); ++i)
+      EXPECT_LT(glm::distance(units[i], reference[i]), 0.6f) << "unit " << i;
+    MouseUp({10, 10});
+  }
+}
+
 TEST_F(BattleTest, FirstUnitOfTheHighestLevelPlaysTheFiringSound) {
   Build();
   Squad()[0]->currentLevel = 2;
@@ -351,24 +425,14 @@ TEST_F(BattleTest, HeadWalksWithTheStickAndStopsBeforeAStandingWall) {
   Build();
   ReachGoal();
   Fight();
-  GameObject* stickObject = GameObject::Create("Joystick", gameplay->transform());
-  Joystick* stick = stickObject->AddComponent<Joystick>();
-  stick->floating = false;
-  gameplay->joystick = stick;
-  HeadController* head = battle->headFinish.get();
-  head->_joystick = stick;
   for (BossType2* b : Bosses(0)) b->agent->SetEnabled(false);  // nobody ends the battle meanwhile
-  Transform* t = head->transform();
-  PointerEventData e;
-  e.pointerId = 0;
-  e.position = stick->Centre();
-  stick->OnPointerDown(e);
+  Joystick* stick = HoldStick();
+  Transform* t = battle->headFinish->transform();
   Vec3 before = t->position();
   Step(10);
   EXPECT_EQ(t->position(), before) << "a stick at rest leaves the head where it is";
 
-  e.position = stick->Centre() + Vec2(0, stick->radius);  // full stick up: forward along +z
-  stick->OnDrag(e);
+  PushStick(stick, {0, 1});  // full stick up: forward along +z
   Step(30);
   EXPECT_NEAR(t->position().z - before.z, 10.0f * 30 / 60, 0.05f) << "10 units a second at full stick";
   EXPECT_NEAR(t->position().x, before.x, 1e-3f);
@@ -377,11 +441,156 @@ TEST_F(BattleTest, HeadWalksWithTheStickAndStopsBeforeAStandingWall) {
   EXPECT_LT(t->position().z, wallZ) << "the next arena's wall still stands";
   EXPECT_GT(t->position().z, wallZ - 1.5f);
 
-  e.position = stick->Centre() + Vec2(stick->radius, 0);  // full right: turns at 6 radians a second
-  stick->OnDrag(e);
+  PushStick(stick, {1, 0});  // full right: turns at 6 radians a second
   Step(30);
   EXPECT_LE(t->position().x - before.x, battle->boundX + 1e-3f) << "kept on the floor";
   EXPECT_NEAR(t->forward().x, 1.0f, 1e-3f);
+}
+
+TEST_F(BattleTest, HeadStaysOnTheFloorAtEveryEdgeOnceTheWallsAreDown) {
+  struct EdgeCase {
+    const char* name;
+    Vec2 push;
+  };
+  const EdgeCase cases[] = {{"far end", {0, 1}}, {"near end", {0, -1}}, {"left", {-1, 0}}, {"right", {1, 0}}};
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build(2);  // the last arena: every wall is down
+    ReachGoal();
+    Fight();
+    for (BossType2* b : Bosses(2)) b->agent->SetEnabled(false);
+    const Bounds floor = battle->floor->bounds();
+    PushStick(HoldStick(), c.push);
+    StepSeconds(12);  // long enough to walk the whole floor
+    const Vec3 p = battle->headFinish->transform()->position();
+    EXPECT_LT(p.z, floor.max().z);
+    EXPECT_GT(p.z, floor.min().z);
+    EXPECT_LT(p.x, floor.max().x);
+    EXPECT_GT(p.x, floor.min().x);
+    EXPECT_EQ(gameplay->state(), State::Goal);
+    MakeWorld();
+  }
+}
+
+TEST_F(BattleTest, TheLastUnitLostEndsTheLevelAndALaterLastKillDoesNotEndItAgain) {
+  Build(2);
+  Profile::SetLevel(6);
+  Profile::SetLevelFinish(3);
+  ReachGoal();
+  Fight();
+  std::vector<BossType2*> bosses = Bosses(2);
+  for (size_t i = 0; i + 1 < bosses.size(); ++i) Kill(bosses[i]);
+  const int32_t coins = Gameplay::CoinsEarned();
+  battle->listCharFinish.front()->Dead();  // the last unit: the battle is lost, the level won
+  Step();
+  ASSERT_EQ(gameplay->state(), State::Win);
+  Kill(bosses.back());  // a bullet still in flight takes the last boss
+  StepSeconds(1.5f);
+  EXPECT_EQ(gameplay->state(), State::Win);
+  EXPECT_EQ(Profile::Level(), 7) << "advanced once";
+  EXPECT_EQ(Profile::LevelFinish(), 3) << "the section stays for the next level";
+  EXPECT_EQ(Profile::CurrentStage(), 2);
+  EXPECT_EQ(Gameplay::CoinsEarned(), coins + Gameplay::kWinCoins + 50) << "one win paid, and the kill";
+}
+
+TEST_F(BattleTest, ASavedStageTheSectionDoesNotHaveStartsAtTheFirstArena) {
+  for (int32_t saved : {3, 9, -1}) {
+    SCOPED_TRACE(saved);
+    Build(saved);
+    EXPECT_EQ(Profile::CurrentStage(), 0);
+    EXPECT_EQ(gameplay->currentStageIndex, 0);
+    EXPECT_FALSE(Stage(0)->wall->activeSelf());
+    EXPECT_TRUE(Stage(1)->wall->activeSelf());
+    EXPECT_FALSE(logs.warnings().empty()) << "the save's stage is reported";
+    ReachGoal();
+    Fight();
+    EXPECT_TRUE(Attacking(0)) << "the fight begins in the first arena";
+    MakeWorld();
+  }
+}
+
+TEST_F(BattleTest, AnEntranceStartsOnlyItsOwnArenaAndOnlyOnce) {
+  Build();
+  ReachGoal({0});
+  Fight();
+  // A boss recovering from a kill keeps its hit box off when the chain walks in afterwards.
+  BossType2* boss = FirstBossTakesTheLastUnit();
+  ASSERT_FALSE(boss->box->enabled());
+  WalkThroughEntrance(0);
+  EXPECT_FALSE(boss->box->enabled()) << "the arena was attacking already";
+
+  // Once the next arena is open, the cleared one's entrance starts nothing.
+  MakeWorld();
+  Build();
+  ReachGoal({0});
+  Fight();
+  for (BossType2* b : Bosses(0)) Kill(b);
+  ASSERT_EQ(Profile::CurrentStage(), 1);
+  WalkThroughEntrance(0);
+  EXPECT_FALSE(Attacking(1)) << "the chain is still in the cleared arena";
+  WalkThroughEntrance(1);
+  EXPECT_TRUE(Attacking(1));
+}
+
+TEST_F(BattleTest, GiftUnitsOfAClearedArenaAimAtNoDeadBoss) {
+  Build();
+  ReachGoal();
+  Fight();
+  for (BossType2* b : Bosses(0)) Kill(b);
+  battle->AddCharFinish(Stage(0)->giftFinish->transform());
+  ASSERT_EQ(battle->listCharFinish.size(), 4u);
+  for (const auto& unit : battle->listCharFinish) EXPECT_EQ(unit->target.get(), nullptr);
+  WalkThroughEntrance(1);
+  for (const auto& unit : battle->listCharFinish) {
+    ASSERT_NE(unit->target.get(), nullptr);
+    EXPECT_FALSE(unit->target->isDead);
+  }
+}
+
+// ---- Reading the battle ----
+
+TEST_F(BattleTest, TheCameraKeepsTheFightInViewAndThePlatesFaceIt) {
+  Build();
+  Camera* camera = MainCamera();
+  ReachGoal({0, 1, 2, 3, 0});
+  Fight();
+  for (BossType2* b : Bosses(0)) b->agent->SetEnabled(false);  // they stand; the chain walks
+  Joystick* stick = HoldStick();
+  MouseDown({10, 10});  // the chain follows the head while the pointer is held
+  PushStick(stick, glm::normalize(Vec2(1, 1)));
+  StepSeconds(1.0f);
+  PushStick(stick, {-1, 0});
+  StepSeconds(0.6f);
+  PushStick(stick, {0, 0});
+  MouseUp({10, 10});  // the chain stands where it trails
+  StepSeconds(1.5f);  // the damped camera catches up
+  // Above the joystick and the buy button (the lower quarter) and below the top edge.
+  const float w = static_cast<float>(input().screenWidth()), h = static_cast<float>(input().screenHeight());
+  auto inView = [&](const Vec3& p) {
+    Vec3 s = camera->WorldToScreenPoint(p);
+    return s.z > 0 && s.x >= 0 && s.x <= w && s.y >= 0.27f * h && s.y <= h;
+  };
+  for (const auto& ref : battle->listCharFinish) {
+    CharFinish3* unit = ref.get();
+    EXPECT_TRUE(inView(unit->transform()->position())) << "unit at " << unit->transform()->position().x << ", "
+                                                       << unit->transform()->position().z;
+    // The shown number plate turns its readable side to the camera, however the unit turned.
+    for (Transform* look : unit->skinTheme2->transform()->children()) {
+      if (!look->gameObject()->activeSelf()) continue;
+      Transform* number = look->Find("Number");
+      ASSERT_NE(number, nullptr);
+      const Vec3 toCamera = glm::normalize(camera->transform()->position() - number->position());
+      EXPECT_GT(glm::dot(-number->forward(), toCamera), 0.95f) << "plate of unit level " << unit->currentLevel;
+    }
+  }
+  BossType2* target = battle->target.get();
+  ASSERT_NE(target, nullptr);
+  if (glm::distance(target->transform()->position(), battle->headFinish->transform()->position()) <= FightFocus::kBossRange) {
+    EXPECT_TRUE(inView(target->transform()->position())) << "the boss the chain fights";
+  }
+  // The stage's sign reads towards the camera too.
+  const Vec3 toCamera = glm::normalize(camera->transform()->position() - Stage(0)->textCountBoss->transform()->position());
+  EXPECT_GT(glm::dot(-Stage(0)->textCountBoss->transform()->forward(), toCamera), 0.95f);
 }
 
 // ---- The stage gift ----

@@ -199,19 +199,34 @@ TEST_F(GameplayTest, FinishWinAdvancesBothCountersAndResetsTheStage) {
   EXPECT_EQ(RunRecorder::levels().back().result, "WinFinish");
 }
 
-TEST_F(GameplayTest, SecondLoseDoesNothing) {
-  Build();
-  gameplay->Play();
-  gameplay->Lose();
-  Step();
-  EXPECT_EQ(runner->currentState(), PlayerState::Stop);
-  const size_t events = AnalyticsEvents().size();
-  const size_t records = RunRecorder::levels().size();
-  gameplay->Lose();
-  Step();
-  EXPECT_EQ(AnalyticsEvents().size(), events);
-  EXPECT_EQ(RunRecorder::levels().size(), records);
-  EXPECT_EQ(Profile::Level(), 1);  // a loss replays the same level
+TEST_F(GameplayTest, AnEndedRunIgnoresEveryLaterEnd) {
+  // The first end state reached stands: no second event, record, sound, payment or counter move.
+  const std::pair<State, State> cases[] = {{State::Lose, State::Lose},     {State::Lose, State::Win},
+                                           {State::Win, State::WinFinish}, {State::Win, State::Lose},
+                                           {State::WinFinish, State::Win}};
+  for (auto [first, second] : cases) {
+    SCOPED_TRACE(EnumName(first) + " then " + EnumName(second));
+    Build();
+    gameplay->Play();
+    gameplay->ChangeState(first);
+    Step();
+    const size_t events = AnalyticsEvents().size();
+    const size_t records = RunRecorder::levels().size();
+    const int32_t level = Profile::Level(), finishCounter = Profile::LevelFinish(), coins = Gameplay::CoinsEarned();
+    gameplay->ChangeState(second);
+    Step();
+    EXPECT_EQ(gameplay->state(), first);
+    EXPECT_EQ(AnalyticsEvents().size(), events);
+    EXPECT_EQ(RunRecorder::levels().size(), records);
+    EXPECT_EQ(Profile::Level(), level);
+    EXPECT_EQ(Profile::LevelFinish(), finishCounter);
+    EXPECT_EQ(Gameplay::CoinsEarned(), coins);
+    if (first == State::Lose) {
+      EXPECT_EQ(runner->currentState(), PlayerState::Stop);
+      EXPECT_EQ(Profile::Level(), 1);  // a loss replays the same level
+    }
+    MakeWorld();
+  }
 }
 
 TEST_F(GameplayTest, LoseSendsTheFailAndInternetEvents) {

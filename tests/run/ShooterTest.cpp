@@ -16,11 +16,14 @@
 #include "run/Gameplay.h"
 #include "run/Layers.h"
 #include "run/PlayerController.h"
+#include "run/ShooterLevel.h"
 #include "track/FinishController.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace sr {
 namespace {
@@ -345,6 +348,39 @@ TEST_F(ShooterTest, CollidingWithTheCoinBoxKills) {
   Step();
   EXPECT_TRUE(s->isDead);
   EXPECT_TRUE(box->activeSelf());
+}
+
+// The volley timer shared by shooters and battle units fires what frames of 1/60 s would, however
+// long the frames are, and a volley that must wait (no target) is not stored up.
+TEST(VolleyTimerTest, LongFramesFireTheVolleysOfShortOnes) {
+  auto volleysIn3s = [](float interval, float frame) {
+    float delay = 0;
+    int volleys = 0;
+    const int frames = static_cast<int>(std::lround(3.0f / frame));
+    for (int f = 0; f < frames; ++f)
+      shooter_level::RunVolleyTimer(delay, interval, frame, [&] {
+        ++volleys;
+        return true;
+      });
+    return volleys;
+  };
+  EXPECT_EQ(volleysIn3s(0.25f, 1.0f / 60), 12) << "one volley every 15 frames";
+  const float intervals[] = {0.25f, 0.1f, 0.03f, std::numeric_limits<float>::infinity()};
+  const float frames[] = {0.05f, 0.2f, 1.0f / 3};
+  for (float interval : intervals) {
+    for (float frame : frames) {
+      SCOPED_TRACE("interval " + std::to_string(interval) + ", frame " + std::to_string(frame));
+      EXPECT_NEAR(volleysIn3s(interval, frame), volleysIn3s(interval, 1.0f / 60), 1);
+    }
+  }
+  float delay = 0;
+  int tries = 0;
+  shooter_level::RunVolleyTimer(delay, 0.1f, 1.0f / 3, [&] {
+    ++tries;
+    return false;  // nothing in range
+  });
+  EXPECT_EQ(tries, 1) << "a waiting volley is tried once a frame";
+  EXPECT_LE(delay, 0);
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ namespace {
 
 class GunCardsTest : public test::HomeTest {
  protected:
-  PanelCollectionController& panel() { return *home().collectionPanel->GetComponent<PanelCollectionController>(); }
-  PopUpNewGun& popup() { return *home().popUpCard->GetComponent<PopUpNewGun>(); }
+  PanelCollectionController& panel() { return *home().cards.collectionPanel->GetComponent<PanelCollectionController>(); }
+  PopUpNewGun& popup() { return *home().cards.popUpCard->GetComponent<PopUpNewGun>(); }
   std::vector<GameObject*> ShownPopupCards() {
     std::vector<GameObject*> out;
     for (Transform* t : popup().content->transform()->children())
@@ -30,15 +30,20 @@ class GunCardsTest : public test::HomeTest {
 };
 
 TEST_F(GunCardsTest, TheCollectionShowsOwnedCardsUnlockedAndTheOthersLocked) {
-  // A new player (-1) is given the starting gun, card 0, when the first home overlay opens.
-  for (auto [stored, owned] : {std::pair{-1, 0}, std::pair{2, 2}}) {
+  // A new player (-1) is given the starting gun, card 0, when the first home overlay opens. A
+  // card's damage is what its gun's bullets hit for: (level + 1) × the bought damage multiplier
+  // (1 + 1 per damage level above the first, in the shipped tuning).
+  struct CollectionCase {
+    int32_t stored, owned, levelDmg;
+  };
+  for (auto [stored, owned, levelDmg] : {CollectionCase{-1, 0, 1}, CollectionCase{2, 2, 3}}) {
     SCOPED_TRACE(stored);
     MakeWorld();
-    Boot({.level = 2, .maxIndexLevelCard = stored});
+    Boot({.level = 2, .levelDmg = levelDmg, .maxIndexLevelCard = stored});
     Wait(3.0f);  // a new-gun popup is over
-    EXPECT_FALSE(Visible(home().collectionPanel.get()));
-    Tap(home().collectionBtt.get());
-    ASSERT_TRUE(Visible(home().collectionPanel.get()));
+    EXPECT_FALSE(Visible(home().cards.collectionPanel.get()));
+    Tap(home().cards.collectionBtt.get());
+    ASSERT_TRUE(Visible(home().cards.collectionPanel.get()));
     ASSERT_GE(panel().cardCollections.size(), 4u);
     for (size_t i = 0; i < panel().cardCollections.size(); ++i) {
       SCOPED_TRACE(i);
@@ -51,11 +56,11 @@ TEST_F(GunCardsTest, TheCollectionShowsOwnedCardsUnlockedAndTheOthersLocked) {
       EXPECT_EQ(card.lockImgAvt->sprite(), tuning().listCardGun[i].lockAvatar.get());
       if (!unlocked) continue;
       EXPECT_EQ(card.unlockImgAvt->sprite(), tuning().listCardGun[i].avatar.get());
-      EXPECT_EQ(card.dmg->text(), std::to_string(tuning().colorConfig[i].level));
+      EXPECT_EQ(card.dmg->text(), std::to_string((tuning().colorConfig[i].level + 1) * levelDmg));
       EXPECT_EQ(card.fireRate->text(), CardNumberText(tuning().colorConfig[i].fireRatePerLv));
     }
-    Tap(home().collectionPanel->transform()->Find("Window/Close")->gameObject());
-    EXPECT_FALSE(Visible(home().collectionPanel.get()));
+    Tap(home().cards.collectionPanel->transform()->Find("Window/Close")->gameObject());
+    EXPECT_FALSE(Visible(home().cards.collectionPanel.get()));
   }
 }
 
@@ -78,7 +83,7 @@ TEST_F(GunCardsTest, TheNewGunPopupShowsTheNewCardsThenFliesThemAway) {
     SCOPED_TRACE(testing::Message() << c.owned << " -> " << c.max);
     MakeWorld();
     Boot({.level = 2, .maxIndexLevelCard = c.owned});  // level 2 earns card 0: no popup at start
-    ASSERT_FALSE(Visible(home().popUpCard.get()));
+    ASSERT_FALSE(Visible(home().cards.popUpCard.get()));
     home().ShowPopUpNewGun(c.max);
     std::vector<GameObject*> shown = ShownPopupCards();
     ASSERT_EQ(shown.size(), c.cards);
@@ -87,12 +92,12 @@ TEST_F(GunCardsTest, TheNewGunPopupShowsTheNewCardsThenFliesThemAway) {
       EXPECT_FLOAT_EQ(shown[i]->transform()->localScale().x, c.scale);
     }
     Wait(1.9f);
-    EXPECT_TRUE(Visible(home().popUpCard.get()));
+    EXPECT_TRUE(Visible(home().cards.popUpCard.get()));
     Wait(0.2f);
     EXPECT_TRUE(popup().isClose);
     popup().CLosePopup();  // ignored while closing
     Wait(0.7f);
-    EXPECT_FALSE(Visible(home().popUpCard.get()));
+    EXPECT_FALSE(Visible(home().cards.popUpCard.get()));
     EXPECT_FALSE(popup().isClose);
     EXPECT_FLOAT_EQ(popup().img->color().a, 0.4f);
     EXPECT_TRUE(popup().tut->activeSelf());
@@ -103,20 +108,20 @@ TEST_F(GunCardsTest, TheNewGunPopupShowsTheNewCardsThenFliesThemAway) {
 TEST_F(GunCardsTest, ReachingALevelWithANewCardShowsItOnce) {
   Boot({.level = 6, .maxIndexLevelCard = 1});
   EXPECT_EQ(Profile::MaxIndexLevelCard(), 2);
-  ASSERT_TRUE(Visible(home().popUpCard.get()));
+  ASSERT_TRUE(Visible(home().cards.popUpCard.get()));
   std::vector<GameObject*> shown = ShownPopupCards();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->GetComponent<NewCardController>()->id, 2);
 
   MakeWorld();
   Boot({.level = 7, .maxIndexLevelCard = 2});
-  EXPECT_FALSE(Visible(home().popUpCard.get()));
+  EXPECT_FALSE(Visible(home().cards.popUpCard.get()));
 }
 
 TEST(EarnedCardTest, FollowsTheStartingShooterLevelAndKeepsTheLastCard) {
   const std::pair<int32_t, int32_t> cases[] = {{1, 0}, {2, 0}, {3, 1}, {5, 1}, {6, 2}, {9, 2},
                                                {10, 3}, {14, 3}, {15, 4}, {19, 4}, {20, 4}, {60, 4}};
-  for (auto [level, card] : cases) EXPECT_EQ(HomeUI::EarnedCardIndex(level), card) << level;
+  for (auto [level, card] : cases) EXPECT_EQ(HomeCards::EarnedCardIndex(level), card) << level;
 }
 
 TEST(CardProcessTest, NextCardAndFillByLevel) {
@@ -133,10 +138,10 @@ TEST(CardProcessTest, NextCardAndFillByLevel) {
   }
 }
 
-// The win screen's widget: the next card's picture fills over 1 s, clamped to 0..1, and its panel
-// hides 2 s after the fill.
+// The win screen's widget: the next card's picture fills over 1 s, clamped to 0..1, a label counts
+// the share, and its panel hides 2 s after the fill.
 TEST_F(GunCardsTest, CardProgressFillsThenHidesItsPanel) {
-  for (auto [level, card, fill] : {std::tuple{11, 4, 0.0f}, std::tuple{16, 1, 1.0f}}) {
+  for (auto [level, card, fill] : {std::tuple{11, 4, 0.0f}, std::tuple{16, 1, 1.0f}, std::tuple{4, 2, 0.5f}}) {
     SCOPED_TRACE(level);
     MakeWorld();
     Boot({.level = level, .maxIndexLevelCard = 4});
@@ -149,13 +154,16 @@ TEST_F(GunCardsTest, CardProgressFillsThenHidesItsPanel) {
     process->lockImgAvt = lock;
     process->unlockImgAvt = unlock;
     process->panel = panelGo;
+    process->percentText = GameObject::Create("Percent", panelGo->transform())->AddComponent<Text>();
     widget->SetActive(false);
     process->LoadCardProcess();
+    EXPECT_EQ(process->percentText->text(), "50%") << "from the picture's configured fill";
     EXPECT_TRUE(widget->activeSelf());
     EXPECT_EQ(process->id, card);
     EXPECT_EQ(unlock->sprite(), tuning().listCardGun[static_cast<size_t>(card)].avatar.get());
     Wait(1.1f);
     EXPECT_FLOAT_EQ(unlock->fillAmount(), fill);
+    EXPECT_EQ(process->percentText->text(), std::to_string(static_cast<int>(fill * 100)) + "%");
     Wait(1.8f);
     EXPECT_TRUE(panelGo->activeSelf());
     Wait(0.3f);

@@ -6,6 +6,7 @@
 #include "framework/Profile.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
+#include "platform/Joystick.h"
 #include "platform/Text.h"
 #include "run/Gameplay.h"
 #include "run/Level.h"
@@ -28,7 +29,7 @@ class HomeBuyGunTest : public test::HomeTest {
     home().ShowFightButton();
     Step();
   }
-  GameObject* buyButton() { return home().fn3BuyGun->gameObject(); }
+  GameObject* buyButton() { return home().gunPurchase.fn3BuyGun->gameObject(); }
   int32_t step() { return home().dataConfig().baseMoneyBuyGun; }
 };
 
@@ -36,17 +37,17 @@ TEST_F(HomeBuyGunTest, EachGunBoughtWithCoinsRaisesThePriceAndTheWinCarriesItOve
   Boot({.level = 2, .coins = 100, .baseMoneyBuyGun = 0});
   ASSERT_GT(step(), 0);
   ReachTheFinish(6 * step());
-  EXPECT_TRUE(Visible(home().FightButton.get()));
+  EXPECT_TRUE(Visible(home().gunPurchase.FightButton.get()));
   ASSERT_TRUE(Visible(buyButton()));
-  EXPECT_EQ(home().amountMoney, 100 + 6 * step());
-  EXPECT_EQ(home().fn3BuyText->text(), std::to_string(step()));
+  EXPECT_EQ(home().gunPurchase.amountMoney, 100 + 6 * step());
+  EXPECT_EQ(home().gunPurchase.fn3BuyText->text(), std::to_string(step()));
 
   for (int k = 1; k <= 3; ++k) Tap(buyButton());  // step, 2 step, 3 step: 6 steps in all
-  EXPECT_EQ(home().buyGunCount, 3);
+  EXPECT_EQ(home().gunPurchase.buyGunCount, 3);
   EXPECT_EQ(gameplay().CoinsLost, 6 * step());
-  EXPECT_EQ(home().amountMoney, 100);
+  EXPECT_EQ(home().gunPurchase.amountMoney, 100);
   EXPECT_EQ(Profile::CoinAmount(), 100) << "the result screen settles the spend";
-  EXPECT_EQ(home().fn3BuyInt, 4 * step());
+  EXPECT_EQ(home().gunPurchase.fn3BuyInt, 4 * step());
   EXPECT_EQ(LevelEvents(), Events(3, "level_2_BuyGun2Ads"));
 
   gameplay().Win();
@@ -61,10 +62,10 @@ TEST_F(HomeBuyGunTest, AGunForAVideoLeavesThePriceAndIsStrongerOnHardLevels) {
     Boot({.level = 2, .coins = 0, .baseMoneyBuyGun = 0});
     gameplay().Level()->hardLevel = hard;
     ReachTheFinish(0);
-    EXPECT_EQ(home().buyGunAds.get(), (hard ? home().buyGun16Ads : home().buyGun2Ads).get());
+    EXPECT_EQ(home().gunPurchase.buyGunAds.get(), (hard ? home().gunPurchase.buyGun16Ads : home().gunPurchase.buyGun2Ads).get());
     TapAndWatch(buyButton());
-    EXPECT_EQ(home().fn3BuyInt, step());
-    EXPECT_EQ(home().buyGunCount, 0);
+    EXPECT_EQ(home().gunPurchase.fn3BuyInt, step());
+    EXPECT_EQ(home().gunPurchase.buyGunCount, 0);
     EXPECT_EQ(gameplay().CoinsLost, 0);
     EXPECT_EQ(LevelEvents(), Events{hard ? "level_2_BuyGun16" : "level_2_BuyGun2"});
   }
@@ -73,16 +74,16 @@ TEST_F(HomeBuyGunTest, AGunForAVideoLeavesThePriceAndIsStrongerOnHardLevels) {
 TEST_F(HomeBuyGunTest, AfterTheFightStartsOnlyCoinsBuyGuns) {
   Boot({.level = 2, .coins = 0});
   ReachTheFinish(step());
-  Tap(home().FightButton.get());
-  EXPECT_TRUE(home().fighting);
-  EXPECT_FALSE(Visible(home().FightButton.get()));
+  Tap(home().gunPurchase.FightButton.get());
+  EXPECT_TRUE(home().gunPurchase.fighting);
+  EXPECT_FALSE(Visible(home().gunPurchase.FightButton.get()));
   Tap(buyButton());  // paid with the coins of the run
-  EXPECT_EQ(home().buyGunCount, 1);
+  EXPECT_EQ(home().gunPurchase.buyGunCount, 1);
   TapAndWatch(buyButton());  // not enough coins left: nothing, no video
   EXPECT_EQ(AdService::overlay().kind, AdOverlayKind::None);
   EXPECT_EQ(LevelEvents(), Events{"level_2_BuyGun2Ads"});
   Wait(0.6f);
-  EXPECT_NEAR(home().fn3BuyGun->transform()->localPosition().x, 0, 1e-3) << "the button slides to the centre";
+  EXPECT_NEAR(home().gunPurchase.fn3BuyGun->transform()->localPosition().x, 0, 1e-3) << "the button slides to the centre";
 }
 
 // Coins collected during the battle (a boss drops them) reach the budget through the coin
@@ -92,10 +93,10 @@ TEST_F(HomeBuyGunTest, CoinsWonInTheBattlePayForTheNextGun) {
   ReachTheFinish(0);
   Gameplay::SetCoinsEarned(step());
   RunScreens::UpdateMoney(true);
-  EXPECT_EQ(home().amountMoney, step());
+  EXPECT_EQ(home().gunPurchase.amountMoney, step());
   Tap(buyButton());
-  EXPECT_EQ(home().buyGunCount, 1);
-  EXPECT_EQ(home().amountMoney, 0);
+  EXPECT_EQ(home().gunPurchase.buyGunCount, 1);
+  EXPECT_EQ(home().gunPurchase.amountMoney, 0);
   EXPECT_EQ(AdService::overlay().kind, AdOverlayKind::None);
 }
 
@@ -110,7 +111,7 @@ TEST_F(HomeBuyGunTest, AWinWithNoGunPriceStoresZero) {
 TEST_F(HomeBuyGunTest, TheBuyHintFollowsTheIdleTime) {
   Boot({.level = 2, .coins = 0});
   ReachTheFinish(step());
-  GameObject* hint = home().handBuyGun.get();
+  GameObject* hint = home().gunPurchase.handBuyGun.get();
   Wait(3.8f);
   EXPECT_FALSE(Visible(hint));
   Wait(0.3f);
@@ -128,14 +129,37 @@ TEST_F(HomeBuyGunTest, TheBuyHintFollowsTheIdleTime) {
   EXPECT_EQ(LevelEvents(), (Events{"level_2_BuyGun2Ads", "level_2_BuyGun2"}));
 }
 
+// In the battle the buy button sits over the joystick, and so does its hint: the hint leaves for
+// good once the player takes the stick, and the level's progress bar, full by now, makes room for
+// the far arena.
+TEST_F(HomeBuyGunTest, TheBuyHintLeavesForGoodOnceTheJoystickIsTaken) {
+  Boot({.level = 2, .coins = 0});
+  ReachTheFinish(0);
+  EXPECT_FALSE(Visible(home().progress.get()));
+  Wait(4.5f);
+  ASSERT_TRUE(Visible(home().gunPurchase.handBuyGun.get()));
+  Joystick* stick = gameplay().joystick.get();
+  ASSERT_NE(stick, nullptr);
+  stick->gameObject()->SetActive(true);
+  PointerEventData e;
+  e.pointerId = 0;
+  e.position = stick->Centre();
+  stick->OnPointerDown(e);
+  Step();
+  EXPECT_FALSE(Visible(home().gunPurchase.handBuyGun.get()));
+  stick->OnPointerUp(e);
+  Wait(5.0f);
+  EXPECT_FALSE(Visible(home().gunPurchase.handBuyGun.get()));
+}
+
 TEST_F(HomeBuyGunTest, TheLossStopsTheButtonAndItsHint) {
   Boot({.level = 2, .coins = 0});
   ReachTheFinish(0);
   Wait(4.5f);
-  ASSERT_TRUE(Visible(home().handBuyGun.get()));
+  ASSERT_TRUE(Visible(home().gunPurchase.handBuyGun.get()));
   gameplay().Lose();
   EXPECT_FALSE(Visible(buyButton()));
-  EXPECT_FALSE(Visible(home().handBuyGun.get()));
+  EXPECT_FALSE(Visible(home().gunPurchase.handBuyGun.get()));
   EXPECT_EQ(Profile::BaseMoneyBuyGun(), 0) << "a loss carries no price over";
 }
 

@@ -6,6 +6,7 @@
 #include "platform/RectTransform.h"
 #include "run/Gameplay.h"
 #include "screens/HomeUI.h"
+#include "screens/LoadingUI.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +40,8 @@ void HomeTest::Boot(const StartProfile& p) {
   }
   ASSERT_NE(HomeUI::Instance(), nullptr);
   StepSeconds(0.5f);  // the loading shield fades out
+  // The boot screen's cover takes every touch until its bar is full.
+  for (int i = 0; i < 300 && FindObjectOfType<LoadingUI>(true); ++i) Step();
 }
 
 HomeUI& HomeTest::home() { return *HomeUI::Instance(); }

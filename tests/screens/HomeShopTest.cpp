@@ -30,19 +30,19 @@ class HomeShopTest : public test::HomeTest {
 // One of the two upgrades as the player sees it.
 struct UpgradeCase {
   const char* name;
-  Ref<Button> HomeUI::*button;
-  Ref<Text> HomeUI::*price;
-  Ref<Text> HomeUI::*levelOld;
-  Ref<GameObject> HomeUI::*ads;
+  Ref<Button> HomeShop::*button;
+  Ref<Text> HomeShop::*price;
+  Ref<Text> HomeShop::*levelOld;
+  Ref<GameObject> HomeShop::*ads;
   int32_t (*level)();
   int32_t DataConfig::*goldPerLevel;
   const char* coinEvent;
   const char* videoEvent;
 };
 const UpgradeCase kUpgrades[] = {
-    {"fire rate", &HomeUI::fireRateBtt, &HomeUI::fireRatePriceTxt, &HomeUI::fireRateLvTxtOld, &HomeUI::adsFirerate,
+    {"fire rate", &HomeShop::fireRateBtt, &HomeShop::fireRatePriceTxt, &HomeShop::fireRateLvTxtOld, &HomeShop::adsFirerate,
      &Profile::LevelFireRate, &DataConfig::goldPerLvFirerate, "level_2_UpgradeFireRate", "level_2_Upgrade_rate_ads"},
-    {"damage", &HomeUI::DmgBtt, &HomeUI::DmgPriceTxt, &HomeUI::DmgLvTxtOld, &HomeUI::adsDmg, &Profile::LevelDmg,
+    {"damage", &HomeShop::DmgBtt, &HomeShop::DmgPriceTxt, &HomeShop::DmgLvTxtOld, &HomeShop::adsDmg, &Profile::LevelDmg,
      &DataConfig::goldPerLvDmg, "level_2_UpgradeDmg", "level_2_Upgrade_dame_ads"},
 };
 
@@ -57,15 +57,15 @@ TEST_F(HomeShopTest, UpgradesArePaidInCoinsThenOfferedForAVideo) {
     ASSERT_GT(perLevel, 1);
     Profile::SetCoinAmount(perLevel * 3 / 2);
     home().CheckUpdateButton();
-    EXPECT_FALSE(Visible((home().*c.ads).get()));
+    EXPECT_FALSE(Visible((home().shop.*c.ads).get()));
 
-    GameObject* button = (home().*c.button)->gameObject();
+    GameObject* button = (home().shop.*c.button)->gameObject();
     Tap(button);
     EXPECT_EQ(c.level(), 2);
     EXPECT_EQ(Profile::CoinAmount(), perLevel / 2);
-    EXPECT_EQ((home().*c.levelOld)->text(), "2");
-    EXPECT_EQ((home().*c.price)->text(), std::to_string(2 * perLevel));
-    EXPECT_TRUE(Visible((home().*c.ads).get())) << "the next one is offered for a video";
+    EXPECT_EQ((home().shop.*c.levelOld)->text(), "2");
+    EXPECT_EQ((home().shop.*c.price)->text(), std::to_string(2 * perLevel));
+    EXPECT_TRUE(Visible((home().shop.*c.ads).get())) << "the next one is offered for a video";
 
     TapAndWatch(button);
     EXPECT_EQ(c.level(), 3);
@@ -78,18 +78,18 @@ TEST_F(HomeShopTest, CoinsExactlyCoveringThePricePayForTheUpgrade) {
   Boot({.level = 3, .coins = 0, .levelFireRate = 2});
   const int32_t price = 2 * tuning().goldPerLvFirerate;
   Profile::SetCoinAmount(price);
-  Tap(home().fireRateBtt->gameObject());
+  Tap(home().shop.fireRateBtt->gameObject());
   EXPECT_EQ(Profile::CoinAmount(), 0);
   EXPECT_EQ(Profile::LevelFireRate(), 3);
-  EXPECT_EQ(home().fireRatePriceInt, 3 * tuning().goldPerLvFirerate);
+  EXPECT_EQ(home().shop.fireRatePriceInt, 3 * tuning().goldPerLvFirerate);
 }
 
 // The squad takes the bought levels at once: fire rate from the tuning formula, damage likewise.
 TEST_F(HomeShopTest, UpgradesReachTheSquad) {
   Boot({.level = 2, .coins = 100000, .levelFireRate = 1, .levelDmg = 1});
-  Tap(home().fireRateBtt->gameObject());
-  Tap(home().fireRateBtt->gameObject());
-  Tap(home().DmgBtt->gameObject());
+  Tap(home().shop.fireRateBtt->gameObject());
+  Tap(home().shop.fireRateBtt->gameObject());
+  Tap(home().shop.DmgBtt->gameObject());
   EXPECT_FLOAT_EQ(squad().fireRate, tuning().fireRate + tuning().firerateUpPerLevel * 2);
   EXPECT_EQ(squad().coeffDmg, tuning().baseCoeffDmg + tuning().dmgUpPerLevel * 1);
   for (Char2048* shooter : {squad().listChar2048s[0].get()}) EXPECT_FLOAT_EQ(shooter->fireRate, squad().fireRate);
@@ -114,9 +114,9 @@ TEST_F(HomeShopTest, AVideoThatIsNotWatchedGrantsNothing) {
     MakeWorld();
     Boot({.level = 4, .coins = 0, .levelFireRate = 1, .levelDmg = 1});
     c.set(AdService::settings());
-    TapAndWatch(home().fireRateBtt->gameObject());
-    TapAndWatch(home().DmgBtt->gameObject());
-    TapAndWatch(home().x2Bigger->gameObject());
+    TapAndWatch(home().shop.fireRateBtt->gameObject());
+    TapAndWatch(home().shop.DmgBtt->gameObject());
+    TapAndWatch(home().shop.x2Bigger->gameObject());
     EXPECT_EQ(Profile::LevelFireRate(), 1);
     EXPECT_EQ(Profile::LevelDmg(), 1);
     EXPECT_EQ(squad().listChar2048s[0]->currentLevel, Char2048::LevelPerProcess(4));
@@ -126,10 +126,10 @@ TEST_F(HomeShopTest, AVideoThatIsNotWatchedGrantsNothing) {
 
 TEST_F(HomeShopTest, TheFirstLevelHasNoShopButKeepsTheCollectionAndTheBar) {
   Boot({.level = 1});
-  EXPECT_FALSE(Visible(home().fireRateBtt->gameObject()));
-  EXPECT_FALSE(Visible(home().DmgBtt->gameObject()));
-  EXPECT_FALSE(Visible(home().x2Bigger->gameObject()));
-  EXPECT_TRUE(Visible(home().collectionBtt.get()));
+  EXPECT_FALSE(Visible(home().shop.fireRateBtt->gameObject()));
+  EXPECT_FALSE(Visible(home().shop.DmgBtt->gameObject()));
+  EXPECT_FALSE(Visible(home().shop.x2Bigger->gameObject()));
+  EXPECT_TRUE(Visible(home().cards.collectionBtt.get()));
   EXPECT_EQ(home().LvTxtOld->text(), "1");
   EXPECT_EQ(home().lvTxtNew->text(), "2");
   EXPECT_FLOAT_EQ(home().processBar->fillAmount(), 0);
@@ -150,11 +150,11 @@ TEST_F(HomeShopTest, X2StartRaisesTheFirstShooterUntilPastTheOwnedCards) {
     Char2048& first = *squad().listChar2048s[0];
     const int32_t start = first.currentLevel;
     for (int v = 1; v <= c.videosUntilHidden; ++v) {
-      ASSERT_TRUE(Visible(home().x2Bigger->gameObject())) << "video " << v;
-      TapAndWatch(home().x2Bigger->gameObject());
+      ASSERT_TRUE(Visible(home().shop.x2Bigger->gameObject())) << "video " << v;
+      TapAndWatch(home().shop.x2Bigger->gameObject());
       EXPECT_EQ(first.currentLevel, start + v);
     }
-    EXPECT_FALSE(Visible(home().x2Bigger->gameObject()));
+    EXPECT_FALSE(Visible(home().shop.x2Bigger->gameObject()));
     EXPECT_EQ(LevelEvents(), Events(static_cast<size_t>(c.videosUntilHidden), "level_2_X2_start_ads"));
   }
 }
@@ -163,12 +163,12 @@ TEST_F(HomeShopTest, X2StartRaisesTheFirstShooterUntilPastTheOwnedCards) {
 // the open overlay, even while the new-gun popup is up; the shop closes and the progress bar moves.
 TEST_F(HomeShopTest, TheFirstDragStartsTheRunAndClosesTheShop) {
   Boot({.level = 3, .coins = 1000, .maxIndexLevelCard = 0});
-  ASSERT_TRUE(Visible(home().UpdateUIGO.get()));
-  ASSERT_TRUE(Visible(home().popUpCard.get())) << "level 3 brings card 1";
+  ASSERT_TRUE(Visible(home().shop.UpdateUIGO.get()));
+  ASSERT_TRUE(Visible(home().cards.popUpCard.get())) << "level 3 brings card 1";
   const float w = static_cast<float>(input().screenWidth()), h = static_cast<float>(input().screenHeight());
   Drag({w / 2, h * 0.25f}, {w / 2 + 60, h * 0.25f}, 6);
   ASSERT_EQ(gameplay().state(), Gameplay::State::Play);
-  EXPECT_FALSE(Visible(home().UpdateUIGO.get()));
+  EXPECT_FALSE(Visible(home().shop.UpdateUIGO.get()));
   EXPECT_EQ(Profile::LevelFireRate(), 1) << "the drag bought nothing";
   Wait(1.0f);
   EXPECT_GT(home().processBar->fillAmount(), 0.0f);

@@ -60,7 +60,7 @@ TEST_F(WinScreenTest, AWatchedVideoPaysTheArrowsMultiplier) {
   win->arrowXMoney->transform()->SetLocalPosition({0, win->arrowXMoney->transform()->localPosition().y, 0});
   Step();
   EXPECT_EQ(win->multiply, 3);
-  EXPECT_EQ(win->moneyAds->text(), "4.5K");
+  EXPECT_EQ(win->moneyAds->text(), "4.2K") << "what the profile gains: 3 × 1,500 less 300 spent on guns";
 
   Gameplay* before = Gameplay::Instance();
   Tap(win->watchAdButton.get());
@@ -69,6 +69,25 @@ TEST_F(WinScreenTest, AWatchedVideoPaysTheArrowsMultiplier) {
   EXPECT_EQ(Profile::CoinAmount(), 1000 + 3 * 1500 - 300);
   ASSERT_TRUE(WaitForReload(before));
   EXPECT_EQ(Profile::CoinAmount(), 5200) << "paid once";
+}
+
+TEST_F(WinScreenTest, TheArrowStopsAtThePressAndTheMultiplierThenShownIsPaid) {
+  AdService::settings().adSeconds = 2.0f;  // a video long enough for the arrow to swing past a band
+  WinUI* win = OpenAfterWin(3, 1000, 100);
+  ASSERT_NE(win, nullptr);
+  Wait(0.9f);  // the arrow is on its way back from -200
+  Transform* arrow = win->arrowXMoney->transform();
+  Tap(win->watchAdButton.get());
+  const float x = arrow->localPosition().x;
+  const int32_t shown = win->multiply;
+  const std::string offer = win->moneyAds->text();
+  Wait(1.0f);
+  EXPECT_FLOAT_EQ(arrow->localPosition().x, x) << "the arrow stands while the video plays";
+  EXPECT_EQ(win->multiply, shown);
+  EXPECT_EQ(win->moneyAds->text(), offer);
+  for (int i = 0; i < 240 && !win->adsCliked; ++i) Step();
+  ASSERT_TRUE(win->adsCliked);
+  EXPECT_EQ(Profile::CoinAmount(), 1000 + shown * 1000 - 100);
 }
 
 TEST_F(WinScreenTest, AVideoNotWatchedPaysNothingAndTheScreenStays) {
@@ -81,6 +100,10 @@ TEST_F(WinScreenTest, AVideoNotWatchedPaysNothingAndTheScreenStays) {
   EXPECT_EQ(Gameplay::CoinsEarned(), 500);
   ASSERT_TRUE(IsOpen(SceneID::WinUI));
   EXPECT_FALSE(win->adsCliked);
+  const float x = win->arrowXMoney->transform()->localPosition().x;
+  Wait(0.2f);
+  EXPECT_NE(win->arrowXMoney->transform()->localPosition().x, x) << "the arrow swings again";
+  EXPECT_EQ(win->multiply, WinUI::MultiplierAt(win->arrowXMoney->transform()->localPosition().x));
 
   Wait(1.0f);  // the toast explaining the missing video goes
   Gameplay* before = Gameplay::Instance();

@@ -88,8 +88,8 @@ void AudioSystem::SetListenerVolume(float v) {
   listenerVolume_ = std::clamp(v, 0.0f, 1.0f);
   if (!device_) return;
   for (const Voice& voice : voices_)
-    if (auto* source = dynamic_cast<AudioSource*>(Object::FromHandle(voice.source)))
-      device_->SetVolume(voice.channel, VolumeOf(*source, voice));
+    if (Object* object = Object::FromHandle(voice.source); Component* c = object ? object->AsComponent() : nullptr)
+      if (auto* source = c->As<AudioSource>()) device_->SetVolume(voice.channel, VolumeOf(*source, voice));
 }
 
 int AudioSystem::PlayCount(const std::string& clipName) const {

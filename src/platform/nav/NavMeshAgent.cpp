@@ -109,9 +109,9 @@ void NavMeshAgent::OnDisable() {
 
 void NavMeshAgent::Reflect(FieldVisitor& v) {
   Behaviour::Reflect(v);
-  v("speed", speed_);
+  v("speed", speed_, FieldRule::Range(0, 50));  // world units per second
   v("angularSpeed", angularSpeed_);
-  v("acceleration", acceleration_);
+  v("acceleration", acceleration_, FieldRule::Range(0, 1000));
   v("stoppingDistance", stoppingDistance_);
   v("radius", radius_);
   v("height", height_);

@@ -50,11 +50,11 @@ void Collect(const GameObject& go, const NavMeshSurface& surface, Use inherited,
   bool walkable = use == Use::Walkable ||
                   (use == Use::ByLayer && ((static_cast<uint32_t>(surface.walkableLayers) >> go.layer()) & 1u));
   for (const auto& c : go.components()) {
-    if (auto* box = dynamic_cast<const BoxCollider*>(c.get()); box && Counts(*box)) {
+    if (auto* box = c->As<BoxCollider>(); box && Counts(*box)) {
       OrientedBox b = box->worldBox();
       Mat4 toWorld = glm::translate(Mat4(1), b.center) * glm::mat4_cast(b.rotation);
       out.AddBox(toWorld, Vec3(0), b.halfExtents * 2.0f, walkable);
-    } else if (auto* mesh = dynamic_cast<const MeshCollider*>(c.get()); mesh && Counts(*mesh)) {
+    } else if (auto* mesh = c->As<MeshCollider>(); mesh && Counts(*mesh)) {
       AddMesh(*mesh, walkable, out);
     }
   }

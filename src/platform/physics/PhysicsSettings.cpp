@@ -3,6 +3,7 @@
 #include "platform/Assets.h"
 #include "platform/Debug.h"
 #include "platform/JsonLoader.h"
+#include "platform/JsonText.h"
 #include "platform/World.h"
 
 #include <nlohmann/json.hpp>
@@ -108,7 +109,13 @@ class SettingsReader {
 PhysicsSettings PhysicsSettings::Parse(std::string_view text, std::string_view label) {
   PhysicsSettings out;
   SettingsReader reader(label);
-  json j = json::parse(text, nullptr, false, true);
+  json j;
+  try {
+    j = ReadJson(text, {.comments = true});
+  } catch (const JsonTextError& e) {
+    Debug::LogError("[Physics] " + JsonErrorLine(label, e));
+    return out;
+  }
   if (!j.is_object()) {
     reader.Error("/", "is not a JSON object");
     return out;

@@ -162,7 +162,7 @@ Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const {
 int32_t PhysicsWorld::FindBodySlot(const Collider& collider) const {
   for (const Transform* t = collider.transform(); t; t = t->parent())
     for (const auto& c : t->gameObject()->components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->slot_ >= 0) return rb->slot_;
+      if (auto* rb = c->As<Rigidbody>(); rb && rb->slot_ >= 0) return rb->slot_;
   return -1;
 }
 
@@ -183,7 +183,7 @@ void PhysicsWorld::QueueBody(int32_t slot) {
 // ---- Homes ---------------------------------------------------------------------------------------
 
 Home PhysicsWorld::ChooseHome(const ColliderRecord& r) const {
-  if (auto* mesh = dynamic_cast<const MeshCollider*>(r.collider); mesh && !mesh->hasShape()) return Home::None;
+  if (auto* mesh = r.collider->As<MeshCollider>(); mesh && !mesh->hasShape()) return Home::None;
   if (r.body < 0) return Home::Static;
   if (!r.trigger) return Home::Compound;
   bool projectile = reg_.body(r.body).rb->isKinematic() && settings_.matrix.IsProjectileLayer(r.layer);
@@ -260,7 +260,7 @@ void PhysicsWorld::Detach(int32_t slot) {
 void PhysicsWorld::Place(int32_t slot) {
   reg_.collider(slot).placedIndex = static_cast<int32_t>(placed_.size());
   placed_.push_back(slot);
-  targetsDirty_ = true;
+  if (!targetsDirty_ && IsTarget(reg_.collider(slot))) grid_.Set(MakeTarget(slot));
 }
 
 void PhysicsWorld::Unplace(int32_t slot) {
@@ -271,7 +271,7 @@ void PhysicsWorld::Unplace(int32_t slot) {
   reg_.collider(placed_[static_cast<size_t>(i)]).placedIndex = i;
   placed_.pop_back();
   r.placedIndex = -1;
-  targetsDirty_ = true;
+  grid_.Remove(slot);
 }
 
 // ---- Sync ----------------------------------------------------------------------------------------
@@ -300,7 +300,7 @@ void PhysicsWorld::Sync() {
     }
   }
   ProcessQueues();
-  if (scene_.PushPlacements(placed_)) targetsDirty_ = true;
+  scene_.PushPlacements(placed_);
 }
 
 void PhysicsWorld::SyncTransforms() { Sync(); }
@@ -337,7 +337,7 @@ void PhysicsWorld::Step(float seconds) {
   scene_.SetStepLength(seconds);
   Sync();
   scene_.Step(seconds);
-  if (scene_.PullBodies()) targetsDirty_ = true;
+  scene_.PullBodies();
 
   found_.clear();
   points_.clear();
@@ -355,7 +355,7 @@ void PhysicsWorld::AddProjectile(int32_t slot) {
   r.index = static_cast<int32_t>(projectiles_.size());
   Projectile p{slot, r.layer, r.body, settings_.matrix.Row(r.layer), r.object, r.collider, false, true, Vec3(0), Vec3(0), Vec3(0), Vec3(0)};
   // A change of the box queues the collider again, which makes a new entry: caching is safe.
-  if (auto* box = dynamic_cast<const BoxCollider*>(r.collider)) {
+  if (auto* box = r.collider->As<BoxCollider>()) {
     p.isBox = true;
     p.center = box->center();
     p.half = glm::abs(box->size()) * 0.5f;
@@ -388,35 +388,50 @@ void PhysicsWorld::ProjectileBox(const Projectile& p, Vec3& lo, Vec3& hi) const 
   hi = c + e;
 }
 
+bool PhysicsWorld::IsTarget(const ColliderRecord& r) const {
+  return (settings_.matrix.projectileTargets() >> r.layer) & 1u;
+}
+
+GridTarget PhysicsWorld::MakeTarget(int32_t slot) const {
+  const ColliderRecord& r = reg_.collider(slot);
+  GridTarget t;
+  t.slot = slot;
+  t.layerBit = 1u << r.layer;
+  t.body = r.body;
+  // Taken before the box: reading the placement for the box makes its next change count.
+  t.placement = r.object->transform()->placementChanges();
+  if (auto* box = r.collider->As<BoxCollider>()) {
+    t.box = box->worldBox();
+    t.bounds = t.box.bounds();
+    t.axisAligned = geometry::IsAxisAligned(t.box.rotation);
+  } else {
+    t.bounds = r.collider->bounds();
+    t.box = {t.bounds.center, t.bounds.extents, Quat(1, 0, 0, 0)};
+    t.exact = false;
+  }
+  return t;
+}
+
 void PhysicsWorld::RebuildTargets() {
   targetsDirty_ = false;
-  uint32_t mask = settings_.matrix.projectileTargets();
-  std::vector<GridTarget> targets;
-  for (int32_t slot : placed_) {
-    const ColliderRecord& r = reg_.collider(slot);
-    if (!((mask >> r.layer) & 1u)) continue;
-    GridTarget t;
-    t.slot = slot;
-    t.layerBit = 1u << r.layer;
-    t.body = r.body;
-    if (auto* box = dynamic_cast<const BoxCollider*>(r.collider)) {
-      t.box = box->worldBox();
-      t.bounds = t.box.bounds();
-      t.axisAligned = geometry::IsAxisAligned(t.box.rotation);
-    } else {
-      t.bounds = r.collider->bounds();
-      t.box = {t.bounds.center, t.bounds.extents, Quat(1, 0, 0, 0)};
-      t.exact = false;
-    }
-    targets.push_back(t);
+  grid_.Clear();
+  for (int32_t slot : placed_)
+    if (IsTarget(reg_.collider(slot))) grid_.Set(MakeTarget(slot));
+}
+
+void PhysicsWorld::UpdateMovedTargets() {
+  // Targets whose placement (their own, a parent's, a body's after the step) changed since their
+  // box was taken; the others keep their cells.
+  for (size_t i = 0; i < grid_.size(); ++i) {
+    const GridTarget& t = grid_.target(i);
+    if (reg_.collider(t.slot).object->transform()->placementChanges() != t.placement) grid_.Set(MakeTarget(t.slot));
   }
-  // Deterministic cells whatever the order of the placed list.
-  std::sort(targets.begin(), targets.end(), [](const GridTarget& a, const GridTarget& b) { return a.slot < b.slot; });
-  grid_.Build(std::move(targets));
 }
 
 void PhysicsWorld::CollectProjectileContacts(std::vector<FoundContact>& found) {
   if (targetsDirty_) RebuildTargets();
+  else UpdateMovedTargets();
+  grid_.Prepare();
   for (size_t i = 0; i < projectiles_.size(); ++i) {
     Projectile& p = projectiles_[i];
     if (p.object->layer() != p.layer) {

@@ -64,6 +64,8 @@ class PhysicsWorld final : public WorldSystem {
   // ---- Introspection (tests, benchmarks) ----
   size_t projectileCount() const { return projectiles_.size(); }
   size_t contactCount() const { return tracker_.size(); }
+  // How many times the projectile grid laid its cells out (it stays still while targets move).
+  uint64_t projectileGridLayouts() const { return grid_.layouts(); }
 
  private:
   // A projectile with what each step reads of it kept together (its object's matrix and layer).
@@ -97,7 +99,10 @@ class PhysicsWorld final : public WorldSystem {
   void RemoveProjectile(int32_t index);
   // The projectile's world box now, as corners.
   void ProjectileBox(const Projectile& p, Vec3& lo, Vec3& hi) const;
+  bool IsTarget(const ColliderRecord& r) const;  // on a layer that projectiles meet
+  GridTarget MakeTarget(int32_t slot) const;
   void RebuildTargets();
+  void UpdateMovedTargets();
   void CollectProjectileContacts(std::vector<FoundContact>& found);
 
   World& world_;

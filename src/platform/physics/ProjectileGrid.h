@@ -5,13 +5,18 @@
 // are updated per object per step; a projectile only needs "which targets does my swept box
 // touch", and targets are few and mostly still. The grid spans the targets' bounds with cells
 // about the size of a typical target (larger when the targets are spread so far that the cell
-// count would exceed kMaxCells), stored densely: a query reads one or two cells by index. It is
-// rebuilt whenever a target is added, removed or moved (a few hundred insertions).
+// count would exceed kMaxCells), stored densely: a query reads one or two cells by index.
+//
+// Targets are kept by collider slot. A target that comes, goes or moves updates its own cells
+// only (a rolling rock touches a few cells per step, the other targets stay where they are). The
+// cells are laid out again, with every target put back, only when the targets have outgrown them:
+// several times as many as when they were laid out, or many of them beyond the span. A box beyond
+// the span sits in the edge cells (and a query beyond it looks there), so it is still found.
 #pragma once
 
 #include "platform/Physics.h"
 
-#include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -22,10 +27,10 @@ struct GridTarget {
   uint32_t layerBit = 0;   // 1 << layer
   int32_t body = -1;       // slot of its rigidbody (a projectile never touches its own body)
   Bounds bounds;           // world axis-aligned box
-  Vec3 lo{0}, hi{0};       // its corners (filled by Build)
   OrientedBox box;         // world box (exact for box colliders)
   bool axisAligned = true; // `bounds` is the exact shape of a box collider
   bool exact = true;       // false: `box` only bounds the shape; the caller tests the real shape
+  uint32_t placement = 0;  // the collider transform's placementChanges() when the box was taken
 };
 
 class ProjectileGrid {
@@ -34,80 +39,113 @@ class ProjectileGrid {
   // Targets covering more cells than this go to a list every query scans.
   static constexpr int64_t kMaxCellsPerTarget = 512;
 
-  // Replaces the targets and rebuilds the cells.
-  void Build(std::vector<GridTarget> targets);
-  const std::vector<GridTarget>& targets() const { return targets_; }
+  // Adds a target, or replaces the one of the same slot (a moved target).
+  void Set(const GridTarget& target);
+  // Removes the target of a slot (nothing when it has none).
+  void Remove(int32_t slot);
+  void Clear();
+  // Lays the cells out again when the targets have outgrown them. Call before querying.
+  void Prepare();
+
+  size_t size() const { return targets_.size(); }
   bool empty() const { return targets_.empty(); }
+  // The targets in no particular order (index < size()).
+  const GridTarget& target(size_t index) const { return targets_[index]; }
   float cellSize() const { return cell_; }
+  // How many times the cells have been laid out (tests and benchmarks watch it stay still).
+  uint64_t layouts() const { return layouts_; }
 
   // Calls visit(const GridTarget&) once for every target whose bounds touch the box from `lo`
-  // to `hi` (world space).
+  // to `hi` (world space). The grid must be prepared.
   template <class F>
   void Query(const Vec3& lo, const Vec3& hi, F&& visit) const;
 
  private:
   struct Range {
     int32_t lo[3], hi[3];
-    bool empty() const { return lo[0] > hi[0] || lo[1] > hi[1] || lo[2] > hi[2]; }
     int64_t count() const {
-      return empty() ? 0 : int64_t{hi[0] - lo[0] + 1} * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1);
+      return int64_t{hi[0] - lo[0] + 1} * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1);
     }
+    bool operator==(const Range&) const = default;
   };
-  // The cells a box covers, clipped to the grid (empty when it lies outside).
+  struct Node {
+    int32_t target;
+    int32_t next;  // -1: last of its cell
+  };
+  // The cells a box covers, clamped into the grid. Monotone in each coordinate, so a box touches
+  // a target only if their ranges meet; a NaN coordinate gives some cell, and no box touches it.
   Range RangeOf(const Vec3& boxLo, const Vec3& boxHi) const {
     Range r;
     for (int i = 0; i < 3; ++i) {
-      // Clamped to one cell beyond each end, then clipped: no overflow for far or huge boxes.
-      float l = std::clamp((boxLo[i] - origin_[i]) * inv_, -1.0f, static_cast<float>(dims_[i]));
-      float h = std::clamp((boxHi[i] - origin_[i]) * inv_, -1.0f, static_cast<float>(dims_[i]));
-      r.lo[i] = std::max(Floor(l), 0);
-      r.hi[i] = std::min(Floor(h), dims_[i] - 1);
+      r.lo[i] = CellOf(boxLo[i], i);
+      r.hi[i] = CellOf(boxHi[i], i);
     }
     return r;
   }
-  static int32_t Floor(float v) {  // floor() without a library call
-    auto i = static_cast<int32_t>(v);
-    return i - (v < static_cast<float>(i));
+  int32_t CellOf(float v, int axis) const {
+    float c = (v - origin_[axis]) * inv_;
+    c = c > 0 ? c : 0;  // (a NaN stays NaN here ...)
+    c = c < last_[axis] ? c : last_[axis];  // (... and becomes the last cell here)
+    return static_cast<int32_t>(c);  // non-negative: truncation is the floor
   }
   size_t CellIndex(int32_t x, int32_t y, int32_t z) const {
     return (static_cast<size_t>(z) * static_cast<size_t>(dims_[1]) + static_cast<size_t>(y)) * static_cast<size_t>(dims_[0]) +
            static_cast<size_t>(x);
   }
+  bool Beyond(const GridTarget& t) const;
+  void LayOut();
+  void Insert(int32_t index);    // into the cells (or the oversized list)
+  void Withdraw(int32_t index);  // out of them
+  void Renumber(int32_t from, int32_t to);  // the target at `from` now sits at `to`
 
+  // Per target, by index (a removal moves the last target into the hole).
   std::vector<GridTarget> targets_;
-  std::vector<int32_t> items_;      // target indices grouped by cell
-  std::vector<uint32_t> starts_;    // items of cell i: [starts_[i], starts_[i + 1])
-  std::vector<int32_t> oversized_;  // targets in no cell
-  Vec3 origin_{0};
-  int32_t dims_[3] = {0, 0, 0};
-  float cell_ = 1, inv_ = 1;
+  std::vector<Vec3> lo_, hi_;          // the bounds' corners, read by every query
+  std::vector<Range> ranges_;          // the cells each covers
+  std::vector<uint8_t> oversized_;     // in the oversized list instead of cells
+  std::vector<uint8_t> beyond_;        // reaches beyond the span
   mutable std::vector<uint32_t> stamp_;  // last query that visited each target
+  std::vector<int32_t> indexOfSlot_;   // by collider slot, -1: no target
+
+  std::vector<int32_t> heads_;         // first node of each cell, -1: empty
+  std::vector<Node> nodes_;
+  std::vector<int32_t> freeNodes_;
+  std::vector<int32_t> oversizedList_;
+
+  bool laidOut_ = false;
+  size_t laidOutFor_ = 0;  // targets when the cells were laid out
+  size_t beyondCount_ = 0;
+  uint64_t layouts_ = 0;
+  Vec3 origin_{0};
+  int32_t dims_[3] = {1, 1, 1};
+  float last_[3] = {0, 0, 0};  // dims - 1
+  float cell_ = 1, inv_ = 1;
   mutable uint32_t query_ = 0;
 };
 
 template <class F>
 void ProjectileGrid::Query(const Vec3& lo, const Vec3& hi, F&& visit) const {
-  if (targets_.empty()) return;
+  assert((targets_.empty() || laidOut_) && "ProjectileGrid::Query before Prepare");
+  if (targets_.empty() || !laidOut_) return;
   if (++query_ == 0) {  // wrapped: forget old stamps
     std::fill(stamp_.begin(), stamp_.end(), 0u);
     query_ = 1;
   }
   auto offer = [&](int32_t t) {
-    const GridTarget& target = targets_[static_cast<size_t>(t)];
-    if (stamp_[static_cast<size_t>(t)] == query_) return;
-    stamp_[static_cast<size_t>(t)] = query_;
-    if (target.lo.x <= hi.x && lo.x <= target.hi.x && target.lo.y <= hi.y && lo.y <= target.hi.y &&
-        target.lo.z <= hi.z && lo.z <= target.hi.z)
-      visit(target);
+    auto i = static_cast<size_t>(t);
+    if (stamp_[i] == query_) return;
+    stamp_[i] = query_;
+    const Vec3 &tlo = lo_[i], &thi = hi_[i];
+    if (tlo.x <= hi.x && lo.x <= thi.x && tlo.y <= hi.y && lo.y <= thi.y && tlo.z <= hi.z && lo.z <= thi.z)
+      visit(targets_[i]);
   };
-  for (int32_t t : oversized_) offer(t);
+  for (int32_t t : oversizedList_) offer(t);
   Range r = RangeOf(lo, hi);
   for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
     for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
-      for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x) {
-        size_t cell = CellIndex(x, y, z);
-        for (uint32_t k = starts_[cell]; k < starts_[cell + 1]; ++k) offer(items_[k]);
-      }
+      for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+        for (int32_t n = heads_[CellIndex(x, y, z)]; n >= 0; n = nodes_[static_cast<size_t>(n)].next)
+          offer(nodes_[static_cast<size_t>(n)].target);
 }
 
 }  // namespace sr

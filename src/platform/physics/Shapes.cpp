@@ -49,17 +49,17 @@ ShapeOwner MakeMesh(const MeshCollider& mesh, const Vec3& scale, bool onBody) {
 }  // namespace
 
 ShapeOwner MakeColliderShape(const Collider& collider, const Vec3& scale, bool onBody) {
-  if (auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
+  if (auto* box = collider.As<BoxCollider>()) {
     ShapeOwner out;
     out.shape = MakeBox(glm::abs(box->size()) * 0.5f * scale);
     return out;
   }
-  if (auto* mesh = dynamic_cast<const MeshCollider*>(&collider)) return MakeMesh(*mesh, scale, onBody);
+  if (auto* mesh = collider.As<MeshCollider>()) return MakeMesh(*mesh, scale, onBody);
   return {};
 }
 
 Vec3 ShapeOffset(const Collider& collider, const Vec3& scale) {
-  if (auto* box = dynamic_cast<const BoxCollider*>(&collider)) return box->center() * scale;
+  if (auto* box = collider.As<BoxCollider>()) return box->center() * scale;
   return Vec3(0);
 }
 

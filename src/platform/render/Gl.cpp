@@ -52,6 +52,17 @@ VertexArray MakeVertexArray() {
   glGenVertexArrays(1, &n);
   return VertexArray(n);
 }
+IndexedVertices MakeIndexedVertices(GLsizei stride, std::initializer_list<VertexAttribute> attributes) {
+  IndexedVertices out{MakeVertexArray(), MakeBuffer(), MakeBuffer()};
+  glBindVertexArray(out.vao.get());
+  glBindBuffer(GL_ARRAY_BUFFER, out.vertices.get());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.indices.get());
+  for (const VertexAttribute& a : attributes) {
+    glEnableVertexAttribArray(a.location);
+    glVertexAttribPointer(a.location, a.components, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(a.offset));
+  }
+  return out;
+}
 Texture MakeTexture() {
   GLuint n = 0;
   glGenTextures(1, &n);

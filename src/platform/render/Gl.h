@@ -8,7 +8,9 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +75,21 @@ VertexArray MakeVertexArray();
 Texture MakeTexture();
 Framebuffer MakeFramebuffer();
 Renderbuffer MakeRenderbuffer();
+
+// One float attribute of an interleaved vertex: its location, component count and byte offset.
+struct VertexAttribute {
+  GLuint location;
+  GLint components;
+  size_t offset;
+};
+// A vertex array over one vertex buffer and one index buffer.
+struct IndexedVertices {
+  VertexArray vao;
+  Buffer vertices, indices;
+};
+// New names for the three, with `attributes` of `stride`-byte interleaved vertices enabled on the
+// vertex buffer. The vertex array is left bound (and with it the index buffer).
+IndexedVertices MakeIndexedVertices(GLsizei stride, std::initializer_list<VertexAttribute> attributes);
 
 // Compiles and links a program from GLSL ES 3.00 sources (without the #version line). On failure
 // logs the compiler's message tagged with `label` and returns an empty program.

@@ -10,8 +10,7 @@
 namespace sr {
 
 struct Mesh::Gpu {
-  gl::VertexArray vao;
-  gl::Buffer vertices, indices;
+  gl::IndexedVertices arrays;
 };
 
 Mesh::Mesh() = default;
@@ -30,28 +29,17 @@ void Mesh::SetData(std::vector<MeshVertex> vertices, std::vector<uint32_t> indic
 
 void Mesh::Bind() const {
   if (!gpu_) gpu_ = std::make_unique<Gpu>();
-  if (!gpu_->vao.IsFromCurrentContext()) {
-    gpu_->vao = gl::MakeVertexArray();
-    gpu_->vertices = gl::MakeBuffer();
-    gpu_->indices = gl::MakeBuffer();
-    glBindVertexArray(gpu_->vao.get());
-    glBindBuffer(GL_ARRAY_BUFFER, gpu_->vertices.get());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu_->indices.get());
-    constexpr GLsizei stride = sizeof(MeshVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  if (!gpu_->arrays.vao.IsFromCurrentContext()) {
+    gpu_->arrays = gl::MakeIndexedVertices(sizeof(MeshVertex), {{0, 3, offsetof(MeshVertex, position)},
+                                                                {1, 3, offsetof(MeshVertex, normal)},
+                                                                {2, 2, offsetof(MeshVertex, uv)},
+                                                                {3, 4, offsetof(MeshVertex, color)}});
     stale_ = true;
   } else {
-    glBindVertexArray(gpu_->vao.get());
+    glBindVertexArray(gpu_->arrays.vao.get());
   }
   if (stale_) {
-    glBindBuffer(GL_ARRAY_BUFFER, gpu_->vertices.get());
+    glBindBuffer(GL_ARRAY_BUFFER, gpu_->arrays.vertices.get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(MeshVertex)), vertices_.data(),
                  GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)), indices_.data(),

@@ -57,17 +57,12 @@ TextCache& RenderSystem::textCache() { return impl_->text; }
 
 namespace {
 std::vector<Camera*> CamerasOf(World* world) {
-  std::vector<Camera*> cameras;
-  for (Camera* c : Camera::allEnabled())
-    if (c->gameObject()->world() == world) cameras.push_back(c);
+  std::vector<Camera*> cameras = Camera::allEnabled(*world);
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return cameras;
 }
 
-Light* LightOf(World* world) {
-  Light* l = Light::main();
-  return l && l->gameObject()->world() == world ? l : nullptr;
-}
+Light* LightOf(World* world) { return Light::main(*world); }
 }  // namespace
 
 void RenderSystem::Render() {
@@ -101,9 +96,9 @@ void RenderSystem::Render() {
     const Transform* t = camera->transform();
     float pixelsPerUnit = static_cast<float>(size_.y) / (2.0f * std::tan(0.5f * camera->fieldOfView * kDeg2Rad));
     RenderQueue queue(*camera, t->position(), t->rotation(), pixelsPerUnit);
-    for (Renderer* r : Renderer::Live()) {
+    for (Renderer* r : Renderer::Live(*world)) {
       GameObject* go = r->gameObject();
-      if (go->world() != world || !(camera->cullingMask & (1 << go->layer()))) continue;
+      if (!(camera->cullingMask & (1 << go->layer()))) continue;
       r->Submit(queue);
     }
     auto [calls, instances] = impl_->scene.Draw(queue, camera->ViewProjection(), lighting, settings_, sky ? &bg : nullptr);

@@ -2,6 +2,7 @@
 
 #include "platform/Debug.h"
 #include "platform/FileUtil.h"
+#include "platform/JsonText.h"
 #include "platform/render/Gl.h"
 
 #include <SDL.h>
@@ -239,7 +240,13 @@ std::unique_ptr<Sprite> Sprite::LoadAsset(const AssetSource& source) {
   if (!std::filesystem::is_regular_file(meta, ec)) return sprite;
   std::string label = source.path + ".sprite.json";
   auto text = ReadFileText(meta);
-  nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+  nlohmann::json j;
+  try {
+    if (text) j = ReadJson(*text);
+  } catch (const JsonTextError& e) {
+    Debug::LogError("[Render] " + JsonErrorLine(label, e));
+    return nullptr;
+  }
   if (!j.is_object()) {
     Debug::LogError("[Render] " + label + ": not a JSON object");
     return nullptr;

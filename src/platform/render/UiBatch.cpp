@@ -58,8 +58,7 @@ UiPaint UiPaint::Of(const Sprite& sprite, Color color, bool grey) {
 struct UiBatch::Gpu {
   gl::Program program;
   GLint screen = -1, texture = -1;
-  gl::VertexArray vao;
-  gl::Buffer vertices, indices;
+  gl::IndexedVertices arrays;
   gl::Texture white;
 };
 
@@ -257,21 +256,10 @@ void UiBatch::Flush() {
     gpu_->program = gl::BuildProgram("ui", kVertex, kFragment);
     gpu_->screen = glGetUniformLocation(gpu_->program.get(), "u_screen");
     gpu_->texture = glGetUniformLocation(gpu_->program.get(), "u_texture");
-    gpu_->vao = gl::MakeVertexArray();
-    gpu_->vertices = gl::MakeBuffer();
-    gpu_->indices = gl::MakeBuffer();
-    glBindVertexArray(gpu_->vao.get());
-    glBindBuffer(GL_ARRAY_BUFFER, gpu_->vertices.get());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu_->indices.get());
-    constexpr GLsizei stride = sizeof(GpuVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, grey)));
+    gpu_->arrays = gl::MakeIndexedVertices(sizeof(GpuVertex), {{0, 2, offsetof(GpuVertex, position)},
+                                                               {1, 2, offsetof(GpuVertex, uv)},
+                                                               {2, 4, offsetof(GpuVertex, color)},
+                                                               {3, 1, offsetof(GpuVertex, grey)}});
     gpu_->white = gl::MakeTexture();
     const uint8_t white[4] = {255, 255, 255, 255};
     gl::UploadRgba(gpu_->white.get(), 1, 1, white, false, false);
@@ -284,8 +272,8 @@ void UiBatch::Flush() {
   glUniform2f(gpu_->screen, static_cast<float>(width_), static_cast<float>(height_));
   glUniform1i(gpu_->texture, 0);
   glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(gpu_->vao.get());
-  glBindBuffer(GL_ARRAY_BUFFER, gpu_->vertices.get());
+  glBindVertexArray(gpu_->arrays.vao.get());
+  glBindBuffer(GL_ARRAY_BUFFER, gpu_->arrays.vertices.get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GpuVertex)), vertices_.data(), GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)), indices_.data(),
                GL_STREAM_DRAW);

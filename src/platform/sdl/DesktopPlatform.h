@@ -7,7 +7,8 @@
 //   World world(config);
 //   platform->Attach(world);            // adds the RenderSystem when drawing
 //   while (platform->PumpEvents(world)) { world.Frame(); platform->Present(); }
-//   platform->SaveScreenshot("out.png", &error);
+//   std::string error;
+//   platform->SaveScreenshot(world, "out.png", &error);
 //
 // Input mapping: the left mouse button is the finger (button 0; right and middle are 1 and 2),
 // positions in drawable pixels with y up from the bottom edge; SDL finger events become touches;
@@ -28,6 +29,8 @@ class World;
 struct PlatformOptions {
   bool headless = false;  // no window: draw off-screen (SDL's offscreen driver, EGL, no display)
   bool render = true;     // false: no drawing at all
+  bool takeInput = true;  // false: the mouse, touches, keys, resizes and backgrounding are dropped
+                          // (a replay brings its own); closing the window still quits
   int width = 540, height = 960;
   std::string title = "Squad Runner";
   bool vsync = true;
