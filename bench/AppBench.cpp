@@ -125,6 +125,29 @@ bool StepToFirstGameplayFrame(GameSession& session) {
   return false;
 }
 
+// Starts an autoplay session on `data` and steps it until `levels` levels have ended, calling
+// `each(session)` after every frame. Null, with the benchmark marked as failed, when the game
+// does not start or quits first.
+template <class EachFrame>
+std::unique_ptr<GameSession> PlayLevels(benchmark::State& state, const ScratchDataDir& data, bool render, size_t levels,
+                                        EachFrame&& each) {
+  CommandLine cl = HeadlessCommandLine(data, render);
+  cl.autoplay = true;
+  auto session = GameSession::Start(cl, "squadrun-bench");
+  if (!session) {
+    state.SkipWithError("the game did not start");
+    return nullptr;
+  }
+  while (RunRecorder::levels().size() < levels) {
+    if (!session->Step()) {
+      state.SkipWithError("the game quit before the last level");
+      return nullptr;
+    }
+    each(*session);
+  }
+  return session;
+}
+
 void BM_AppStartupToGameplay(benchmark::State& state) {
   bool render = state.range(0) != 0;
   uint64_t frames = 0;
@@ -158,20 +181,9 @@ void BM_AppAutoplayNoRender(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto data = std::make_unique<ScratchDataDir>("autoplay");
-    CommandLine cl = HeadlessCommandLine(*data, false);
-    cl.autoplay = true;
     state.ResumeTiming();
-    auto session = GameSession::Start(cl, "squadrun-bench");
-    if (!session) {
-      state.SkipWithError("the game did not start");
-      return;
-    }
-    while (RunRecorder::levels().size() < levels) {
-      if (!session->Step()) {
-        state.SkipWithError("the game quit before the last level");
-        return;
-      }
-    }
+    auto session = PlayLevels(state, *data, false, levels, [](GameSession&) {});
+    if (!session) return;
     state.PauseTiming();
     gameSeconds += session->world().time().time();
     frames += session->frames();
@@ -294,25 +306,15 @@ void BM_AppAutoplayResidentMemory(benchmark::State& state) {
   MemorySample warm, half, end;
   for (auto _ : state) {
     ScratchDataDir data("memory");
-    CommandLine cl = HeadlessCommandLine(data, render);
-    cl.autoplay = true;
-    auto session = GameSession::Start(cl, "squadrun-bench");
-    if (!session) {
-      state.SkipWithError("the game did not start");
-      return;
-    }
     size_t sampled = 0;
-    while (RunRecorder::levels().size() < levels) {
-      if (!session->Step()) {
-        state.SkipWithError("the game quit before the last level");
-        return;
-      }
+    auto session = PlayLevels(state, data, render, levels, [&](GameSession& playing) {
       size_t played = RunRecorder::levels().size();
-      if (played == sampled) continue;
+      if (played == sampled) return;
       sampled = played;
-      if (played == kWarmLevels) warm = MemorySample::Take(session->world());
-      if (played == middle) half = MemorySample::Take(session->world());
-    }
+      if (played == kWarmLevels) warm = MemorySample::Take(playing.world());
+      if (played == middle) half = MemorySample::Take(playing.world());
+    });
+    if (!session) return;
     end = MemorySample::Take(session->world());
   }
   constexpr double kMiB = 1024.0 * 1024.0;
@@ -358,20 +360,10 @@ void BM_AppRenderedPeakMemory(benchmark::State& state) {
   for (auto _ : state) {
     ResetPeakResident();
     ScratchDataDir data("rendered-memory");
-    CommandLine cl = HeadlessCommandLine(data, true);
-    cl.autoplay = true;
-    auto session = GameSession::Start(cl, "squadrun-bench");
-    if (!session) {
-      state.SkipWithError("the game did not start");
-      return;
-    }
-    while (RunRecorder::levels().size() < levels) {
-      if (!session->Step()) {
-        state.SkipWithError("the game quit before the last level");
-        return;
-      }
+    auto session = PlayLevels(state, data, true, levels, [&](GameSession&) {
       if (RunRecorder::levels().size() == kWarmLevels && peakWarm == 0) peakWarm = PeakResidentBytes();
-    }
+    });
+    if (!session) return;
     peak = PeakResidentBytes();
   }
   constexpr double kMiB = 1024.0 * 1024.0;
