@@ -2,10 +2,10 @@
 
 #include "framework/Analytics.h"
 #include "framework/LevelManager.h"
-#include "framework/WorldLocal.h"
 #include "platform/App.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/World.h"
 #include "run/RunScreens.h"
 
 #include <algorithm>
@@ -25,7 +25,7 @@ std::string ExperimentManager::StorageKey(std::string_view version) {
 
 // One instance per run of the app (per world, so each test and each new start draws afresh).
 ExperimentManager& ExperimentManager::Instance() {
-  auto& instance = WorldLocal<std::unique_ptr<ExperimentManager>>();
+  auto& instance = World::Current()->Local<std::unique_ptr<ExperimentManager>>();
   if (!instance) instance.reset(new ExperimentManager());
   return *instance;
 }

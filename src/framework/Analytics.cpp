@@ -4,8 +4,8 @@
 #include "framework/Attribution.h"
 #include "framework/GameManager.h"
 #include "framework/Profile.h"
-#include "framework/WorldLocal.h"
 #include "platform/Debug.h"
+#include "platform/World.h"
 
 namespace sr {
 namespace {
@@ -23,12 +23,12 @@ struct ServiceErrors {
 };
 
 void LogServiceError(const std::exception& e) {
-  WorldLocal<ServiceErrors>().warnings.Log(std::string(kEventServiceName) + " analytics exception: " + e.what());
+  World::Current()->Local<ServiceErrors>().warnings.Log(std::string(kEventServiceName) + " analytics exception: " + e.what());
 }
 
 }  // namespace
 
-std::deque<Analytics::PendingEvent>& Analytics::PendingEvents() { return WorldLocal<AnalyticsQueue>().events; }
+std::deque<Analytics::PendingEvent>& Analytics::PendingEvents() { return World::Current()->Local<AnalyticsQueue>().events; }
 
 // ---- Free-form events ----
 

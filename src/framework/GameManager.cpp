@@ -4,10 +4,10 @@
 #include "framework/Attribution.h"
 #include "framework/Config.h"
 #include "framework/SceneManager.h"
-#include "framework/WorldLocal.h"
 #include "platform/AnalyticsService.h"
 #include "platform/App.h"
 #include "platform/Time.h"
+#include "platform/World.h"
 
 #include <atomic>
 #include <memory>
@@ -28,7 +28,7 @@ struct BootState {
   std::shared_ptr<BootFlags> flags = std::make_shared<BootFlags>();
 };
 
-BootFlags& Flags() { return *WorldLocal<BootState>().flags; }
+BootFlags& Flags() { return *World::Current()->Local<BootState>().flags; }
 
 }  // namespace
 
@@ -62,7 +62,7 @@ void GameManager::InitInstance(std::function<void()> onComplete) {
 }
 
 void GameManager::StartAnalytics() {
-  std::shared_ptr<BootFlags> flags = WorldLocal<BootState>().flags;
+  std::shared_ptr<BootFlags> flags = World::Current()->Local<BootState>().flags;
   EventAnalyticsService::CheckDependenciesAsync([flags](DependencyStatus status) {
     // On the worker thread: only the collection switch and the flags.
     if (status == DependencyStatus::Available) {

@@ -16,13 +16,9 @@ constexpr const char* kColumn = "Level";
 // The class-wide list, kept per world so that a new world (the next test, a restart) reads its
 // own resource.
 struct State {
-  uint64_t world = 0;
   LevelManager::List levels;
 };
-State& Current() {
-  static State state;
-  return state;
-}
+State& Current() { return World::Current()->Local<State>(); }
 
 std::string At(const CsvLine& line) { return "line " + std::to_string(line.textLine) + ": "; }
 
@@ -76,7 +72,6 @@ std::vector<std::string> LevelManager::ParseLevels(std::string_view text) {
 
 void LevelManager::LoadLevels() {
   State& state = Current();
-  state.world = World::Current()->serial();
   std::vector<std::string> levels;
   if (TextAsset* asset = Resources::Load<TextAsset>(kResource)) {  // a missing one logs its own error
     try {
@@ -91,7 +86,7 @@ void LevelManager::LoadLevels() {
 
 LevelManager::List LevelManager::Levels() {
   State& state = Current();
-  if (!state.levels || state.world != World::Current()->serial()) LoadLevels();
+  if (!state.levels) LoadLevels();
   return state.levels;
 }
 

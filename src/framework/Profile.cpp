@@ -51,7 +51,7 @@ void Profile::Load() {
     std::string problem;
     if (auto text = ReadFileText(_path)) {
       try {
-        _data = UserDataFromJson(Security::Decrypt(*text, Passphase));
+        _data = ReadSaveText(*text, Passphase);
       } catch (const std::exception& e) {
         problem = e.what();
       }
@@ -67,15 +67,11 @@ void Profile::Load() {
     RequestSave();
   }
   // 4-6. Repairs of a record that lacks the first skin or has no valid level.
-  if (_data->skins.empty()) {
-    _data->skins.push_back("Boy");
-    _data->currentSkin = 0;
-    RequestSave();
-  }
-  if (_data->level <= 0) {
-    _data->level = 1;
-    RequestSave();
-  }
+  if (!RepairUserData(*_data).empty()) RequestSave();
+}
+
+UserData Profile::ReadSaveText(std::string_view text, std::string_view passphrase) {
+  return UserDataFromJson(Security::Decrypt(text, passphrase));
 }
 
 void Profile::KeepUnreadableFile(const std::string& problem) {

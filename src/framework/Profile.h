@@ -3,11 +3,12 @@
 //
 // Creating the profile (the first use of any operation) loads the file; a missing or unreadable
 // file gives a new player, and an unreadable one is first kept as "save.dat.bad" (the last one
-// only), so that the new player's first write destroys nothing. Every write only marks the profile dirty; its next per-frame step
-// writes the whole record once, however many changes the frame made. A write replaces the file
-// atomically, so a crash or a full disk leaves the previous file whole; a failed write keeps the
-// profile dirty and is tried again a second later. Without a data folder the profile lives in
-// memory only. `Vip` is never saved.
+// only), so that the new player's first write destroys nothing. Every write only marks the
+// profile dirty; its next per-frame step writes the whole record once, however many changes the
+// frame made. A write replaces the file atomically, so a crash or a full disk leaves the previous
+// file whole; after a failed write the data stay in memory, and the next change (or shutting
+// down) writes the whole record again. Without a data folder the profile lives in memory only.
+// `Vip` is never saved.
 #pragma once
 
 #include "framework/Singleton.h"
@@ -68,6 +69,11 @@ class Profile final : public Singleton<Profile> {
   // ---- Not saved ----
   static bool Vip();
   static void SetVip(bool value);  // announces VipChanged when the value changes
+
+  // The record of a save file's text as the profile reads it at start, before its repairs
+  // (RepairUserData): decrypted and parsed, keys that are no field ignored. Throws SecurityError
+  // or UserDataError, with the reason, for a text the profile replaces by a new player.
+  static UserData ReadSaveText(std::string_view text, std::string_view passphrase);
 
   // ---- Engine callbacks ----
   void Awake() override;      // loads the save file

@@ -4,11 +4,11 @@
 // layouts, else it creates an object named "<full name of T> (Singleton)" with a T on it and keeps
 // it alive across layout unloads (a T found in a layout stays in that layout). Once the instance
 // has been destroyed, or the application is quitting, Instance() warns and returns null for good.
-// The lock is per T and recursive, so T's Awake may ask for T again (it gets the object being
-// created, found in the layouts).
+// T's Awake may ask for T again: it gets the object being created, found in the layouts.
 //
-// "For good" means for the lifetime of one world: a new world (a new run of the app, or the next
-// test) starts every singleton afresh.
+// "For good" means for the lifetime of one world: the state is the world's own (World::Local), so
+// a new world (a new run of the app, or the next test) starts every singleton afresh. Like the
+// world, singletons are used from the main thread only.
 #pragma once
 
 #include "platform/Debug.h"
@@ -17,7 +17,6 @@
 #include <cxxabi.h>
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <typeinfo>
 
@@ -35,19 +34,16 @@ template <class T>
 class Singleton : public Behaviour {
  public:
   // True once the instance of T is gone or the app is quitting (reset by a new world).
-  static bool shuttingDown() { return State().world == World::Current()->serial() && State().shuttingDown; }
+  static bool shuttingDown() { return State().shuttingDown; }
 
  protected:
   static T* Instance() {
     auto& s = State();
-    World* world = World::Current();
-    if (s.world != world->serial()) s = PerWorld{world->serial()};
-    if (world->isQuitting()) s.shuttingDown = true;
+    if (World::Current()->isQuitting()) s.shuttingDown = true;
     if (s.shuttingDown) {
       Debug::LogWarning("[Singleton] Instance '" + FullTypeName<T>() + "' already destroyed. Returning null.");
       return nullptr;
     }
-    std::lock_guard<std::recursive_mutex> lock(Lock());  // T's Awake may ask for T again
     if (T* cached = s.instance.get()) return cached;
     if (T* found = FindObjectOfType<T>()) {
       s.instance = found;
@@ -64,23 +60,15 @@ class Singleton : public Behaviour {
   // stray T that was never handed out (one in a screen nobody asked for) does not end the service.
   void OnDestroy() override {
     auto& s = State();
-    if (s.world == World::Current()->serial() && s.instance.get() == this) s.shuttingDown = true;
+    if (s.instance.get() == this) s.shuttingDown = true;
   }
 
  private:
   struct PerWorld {
-    uint64_t world = 0;  // serial of the world this state belongs to
     Ref<T> instance;
     bool shuttingDown = false;
   };
-  static PerWorld& State() {
-    static PerWorld state;
-    return state;
-  }
-  static std::recursive_mutex& Lock() {
-    static std::recursive_mutex lock;
-    return lock;
-  }
+  static PerWorld& State() { return World::Current()->Local<PerWorld>(); }
 };
 
 }  // namespace sr

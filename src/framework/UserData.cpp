@@ -98,4 +98,18 @@ UserData UserDataFromJson(std::string_view text, bool rejectUnknownKeys) {
   return data;
 }
 
+std::vector<std::string> RepairUserData(UserData& data) {
+  std::vector<std::string> repairs;
+  if (data.skins.empty()) {
+    data.skins.push_back("Boy");
+    data.currentSkin = 0;
+    repairs.push_back("no skins: \"Boy\" unlocked and selected");
+  }
+  if (data.level <= 0) {
+    repairs.push_back("level " + std::to_string(data.level) + ": set to 1");
+    data.level = 1;
+  }
+  return repairs;
+}
+
 }  // namespace sr

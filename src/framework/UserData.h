@@ -63,4 +63,9 @@ std::string UserDataToJson(const UserData& data);
 // UserDataError for text that is not a JSON object or a field of the wrong type or range.
 UserData UserDataFromJson(std::string_view json, bool rejectUnknownKeys = false);
 
+// The repairs of a loaded record that the profile makes before play: no skins → the first skin
+// "Boy", selected; a level of 0 or less → 1. Returns what was repaired, one phrase each (empty
+// when the record was whole); a repaired record is written back by the profile.
+std::vector<std::string> RepairUserData(UserData& data);
+
 }  // namespace sr

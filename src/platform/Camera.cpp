@@ -11,22 +11,24 @@
 
 namespace sr {
 namespace {
-// Enabled cameras in enabling order; main() scans it (there are one or two at a time).
-std::vector<Camera*>& Enabled() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
+// A world's enabled cameras in enabling order; main() scans it (there are one or two at a time).
+struct EnabledCameras {
+  std::vector<Camera*> cameras;
+};
+std::vector<Camera*>& Enabled(World& world) { return world.Local<EnabledCameras>().cameras; }
 }  // namespace
 
-void Camera::OnEnable() { Enabled().push_back(this); }
-void Camera::OnDisable() { std::erase(Enabled(), this); }
+void Camera::OnEnable() { Enabled(*gameObject()->world()).push_back(this); }
+void Camera::OnDisable() { std::erase(Enabled(*gameObject()->world()), this); }
 
-const std::vector<Camera*>& Camera::allEnabled() { return Enabled(); }
+const std::vector<Camera*>& Camera::allEnabled() { return Enabled(*World::Current()); }
+const std::vector<Camera*>& Camera::allEnabled(World& world) { return Enabled(world); }
 
 Camera* Camera::main() {
-  for (Camera* c : Enabled())
+  const std::vector<Camera*>& enabled = allEnabled();
+  for (Camera* c : enabled)
     if (c->CompareTag("MainCamera")) return c;
-  return Enabled().empty() ? nullptr : Enabled().front();
+  return enabled.empty() ? nullptr : enabled.front();
 }
 
 float Camera::aspect() const {

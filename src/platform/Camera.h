@@ -9,6 +9,7 @@
 
 namespace sr {
 
+class World;
 class Camera final : public Behaviour {
   SR_COMPONENT(Camera)
   float fieldOfView = 60.0f;  // vertical, degrees
@@ -18,10 +19,12 @@ class Camera final : public Behaviour {
   int32_t depth = 0;           // cameras draw in increasing depth order
   int32_t cullingMask = -1;    // layers drawn (bit per layer)
 
-  // The enabled camera tagged "MainCamera" (the first found), else the first enabled camera.
+  // The current world's enabled camera tagged "MainCamera" (the first found), else its first
+  // enabled camera.
   static Camera* main();
-  // Every enabled camera (all worlds), in enabling order.
+  // Every enabled camera of the current world, or of `world`, in enabling order.
   static const std::vector<Camera*>& allEnabled();
+  static const std::vector<Camera*>& allEnabled(World& world);
 
   float aspect() const;  // screen width / height
   Mat4 ViewMatrix() const;        // world → view, in the renderer's convention (looks down −z)

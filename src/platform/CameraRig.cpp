@@ -13,16 +13,13 @@
 namespace sr {
 namespace {
 
-// Live virtual cameras in the order they went live (a handful at a time).
-std::vector<VirtualCamera*>& LiveCameras() {
-  static std::vector<VirtualCamera*> cameras;
-  return cameras;
-}
-
-uint64_t NextActivation() {
-  static uint64_t counter = 0;
-  return ++counter;
-}
+// A world's live virtual cameras in the order they went live (a handful at a time), and the
+// count of activations that orders them.
+struct LiveVirtualCameras {
+  std::vector<VirtualCamera*> cameras;
+  uint64_t activations = 0;
+};
+LiveVirtualCameras& Live(World& world) { return world.Local<LiveVirtualCameras>(); }
 
 // Share of a remaining gap closed in `dt` seconds, when `damping` seconds close 99% of it.
 // Exponential, so the result does not depend on how the time is cut into frames.
@@ -95,9 +92,7 @@ void VirtualCamera::UpdateCamera(float dt) {
 
 VirtualCamera* VirtualCamera::HighestPriority() {
   VirtualCamera* best = nullptr;
-  World* world = World::Current();
-  for (VirtualCamera* c : LiveCameras()) {
-    if (c->gameObject()->world() != world) continue;
+  for (VirtualCamera* c : Live(*World::Current()).cameras) {
     if (!best || c->priority > best->priority || (c->priority == best->priority && c->activation_ > best->activation_))
       best = c;
   }
@@ -105,12 +100,13 @@ VirtualCamera* VirtualCamera::HighestPriority() {
 }
 
 void VirtualCamera::OnEnable() {
-  activation_ = NextActivation();
+  LiveVirtualCameras& live = Live(*gameObject()->world());
+  activation_ = ++live.activations;
   snapNext_ = true;
-  LiveCameras().push_back(this);
+  live.cameras.push_back(this);
 }
 
-void VirtualCamera::OnDisable() { std::erase(LiveCameras(), this); }
+void VirtualCamera::OnDisable() { std::erase(Live(*gameObject()->world()).cameras, this); }
 
 void VirtualCamera::Reflect(FieldVisitor& v) {
   Behaviour::Reflect(v);

@@ -12,6 +12,7 @@
 namespace sr {
 
 class Layout;
+class RectTransform;
 class World;
 
 class GameObject final : public Object {
@@ -29,6 +30,8 @@ class GameObject final : public Object {
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void SetLayer(int layer);  // 0..31
+  // Moves on whenever some object's layer changes (the physics re-reads layers only then).
+  static uint64_t layerChanges();
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -53,6 +56,8 @@ class GameObject final : public Object {
   T* GetComponent() const {
     if constexpr (std::is_same_v<T, Transform>) {
       return const_cast<Transform*>(&transform_);
+    } else if constexpr (std::is_same_v<T, RectTransform>) {
+      return transform_.rectTransform();
     } else {
       for (const auto& c : components_)
         if (c->template Is<T>()) return static_cast<T*>(c.get());
@@ -114,18 +119,20 @@ class GameObject final : public Object {
   friend class LayoutManager;
   GameObject(World* world, std::string name);
 
+  // What every frame reads of thousands of objects (flags, components, placement) first, the
+  // names last.
   World* world_;
-  std::string name_;
-  std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroying_ = false;
   bool prefabAsset_ = false;  // set on the root of a prefab asset
+  std::vector<std::unique_ptr<Component>> components_;
   Layout* layout_ = nullptr;  // set on roots only
   size_t worldIndex_ = 0;
   Transform transform_;
-  std::vector<std::unique_ptr<Component>> components_;
+  std::string name_;
+  std::string tag_ = "Untagged";
 };
 
 // ---- Component helpers that need GameObject ----

@@ -8,6 +8,7 @@
 
 namespace sr {
 
+class World;
 class Light final : public Behaviour {
   SR_COMPONENT(Light)
   Color color{1.0f, 0.96f, 0.9f, 1.0f};
@@ -15,8 +16,9 @@ class Light final : public Behaviour {
   Color ambientSky{0.50f, 0.56f, 0.68f, 1.0f};     // light from above
   Color ambientGround{0.32f, 0.28f, 0.26f, 1.0f};  // light bounced from below
 
-  // The light of the current world used for drawing, or null.
+  // The light of the current world, or of `world`, used for drawing (the first enabled), or null.
   static Light* main();
+  static Light* main(World& world);
   // World direction the light travels (the object's forward).
   Vec3 direction() const;
 

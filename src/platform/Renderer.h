@@ -19,6 +19,7 @@
 namespace sr {
 
 class RenderQueue;
+class World;
 
 class Renderer : public Behaviour {
  public:
@@ -45,8 +46,9 @@ class Renderer : public Behaviour {
   // ---- Drawing (called by the render system) ----
   // Adds this renderer's draws for the camera of `queue`.
   virtual void Submit(RenderQueue& queue) const = 0;
-  // Every renderer that is live now (all worlds; order not meaningful).
+  // Every renderer of the current world, or of `world`, that is live now (order not meaningful).
   static const std::vector<Renderer*>& Live();
+  static const std::vector<Renderer*>& Live(World& world);
 
  protected:
   virtual Material* DefaultMaterial() const { return Material::DefaultLit(); }

@@ -61,8 +61,6 @@ class World {
   World& operator=(const World&) = delete;
 
   static World* Current();
-  // Distinct for every world of the process (state kept per world compares it).
-  uint64_t serial() const { return serial_; }
   const WorldConfig& config() const { return config_; }
 
   // Runs one frame of the loop.
@@ -91,6 +89,15 @@ class World {
       if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.system.get());
     return nullptr;
   }
+
+  // ---- State kept per world ----
+  // This world's instance of T: the class-wide state of a module (the enabled cameras, a
+  // service's pending events, a run's coins) that must not leak from one world into the next
+  // (every test builds a fresh world; a new run of the app starts from nothing). Made
+  // value-initialised on first use, destroyed with the world after its objects and systems.
+  // Main thread only.
+  template <class T>
+  T& Local();
 
   // ---- Objects ----
   GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
@@ -142,6 +149,16 @@ class World {
   void SetComponentEnabled(Component* c, bool enabled);
   void SetRootLayout(GameObject* root, Layout* layout);
 
+  struct LocalSlot {
+    virtual ~LocalSlot() = default;
+  };
+  template <class T>
+  struct LocalValue final : LocalSlot {
+    T value{};
+  };
+  // Every type kept per world has one slot index, the same in every world.
+  static size_t NewLocalSlot();
+
   struct SystemEntry {
     std::type_index type;
     std::unique_ptr<WorldSystem> system;
@@ -171,7 +188,6 @@ class World {
 
   WorldConfig config_;
   World* previous_ = nullptr;
-  uint64_t serial_;
   bool quitting_ = false;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -190,7 +206,17 @@ class World {
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<AppState> app_;
   std::vector<SystemEntry> systems_;
+  std::vector<std::unique_ptr<LocalSlot>> locals_;  // by slot index; null until first use
 };
+
+template <class T>
+T& World::Local() {
+  static const size_t slot = NewLocalSlot();
+  if (slot >= locals_.size()) locals_.resize(slot + 1);
+  std::unique_ptr<LocalSlot>& held = locals_[slot];
+  if (!held) held = std::make_unique<LocalValue<T>>();
+  return static_cast<LocalValue<T>*>(held.get())->value;
+}
 
 // ---- Game-facing helpers on the current world ----
 void Destroy(GameObject* object, float delaySeconds = 0);

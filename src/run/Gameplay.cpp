@@ -37,29 +37,13 @@ Ref<Gameplay>& CurrentScreen() {
   return instance;
 }
 
-// Coins of the run belong to the world that plays it (each test or app run starts at zero).
-struct RunCoins {
-  uint64_t world = 0;
-  int32_t coins = 0;
+// The run's state that belongs to the world playing it (each test or app run starts afresh).
+struct RunState {
+  int32_t coins = 0;                      // CoinsEarned
+  bool developerButtonsRevealed = false;  // the developer menu was revealed in this session
+  bool warnedNoTuning = false;            // the missing tuning was reported once
 };
-RunCoins& Coins() {
-  static RunCoins coins;
-  uint64_t serial = World::Current()->serial();
-  if (coins.world != serial) coins = RunCoins{serial, 0};
-  return coins;
-}
-
-// Whether the developer menu was revealed, for the session that the world plays.
-bool& DeveloperButtonsRevealed() {
-  static uint64_t world = 0;
-  static bool revealed = false;
-  uint64_t serial = World::Current()->serial();
-  if (world != serial) {
-    world = serial;
-    revealed = false;
-  }
-  return revealed;
-}
+RunState& Run() { return World::Current()->Local<RunState>(); }
 
 // Index of `counter` (from 1) in a cycle of `count` entries.
 size_t CycleIndex(int32_t counter, size_t count) {
@@ -85,8 +69,8 @@ void SetObjectActive(Component* c, bool active) {
 // ---- Class-wide ----
 
 Gameplay* Gameplay::Instance() { return CurrentScreen().get(); }
-int32_t Gameplay::CoinsEarned() { return Coins().coins; }
-void Gameplay::SetCoinsEarned(int32_t coins) { Coins().coins = coins; }
+int32_t Gameplay::CoinsEarned() { return Run().coins; }
+void Gameplay::SetCoinsEarned(int32_t coins) { Run().coins = coins; }
 
 GameObject* Gameplay::ShowEffect(const Prefab& effect, const Vec3& at) {
   GameObject* copy = Instantiate(effect, at, Quat(1, 0, 0, 0));
@@ -95,11 +79,11 @@ GameObject* Gameplay::ShowEffect(const Prefab& effect, const Vec3& at) {
 }
 
 void Gameplay::RevealDeveloperButtons() {
-  DeveloperButtonsRevealed() = true;
+  Run().developerButtonsRevealed = true;
   if (Gameplay* g = Instance()) g->ShowDeveloperButtons(true);
 }
 
-bool Gameplay::developerButtonsRevealed() { return DeveloperButtonsRevealed(); }
+bool Gameplay::developerButtonsRevealed() { return Run().developerButtonsRevealed; }
 
 void Gameplay::ShowDeveloperButtons(bool shown) {
   SetObjectActive(winButton.get(), shown);
@@ -114,12 +98,10 @@ std::string Gameplay::TuningName() {
 
 const sr::DataConfig& Gameplay::Tuning() {
   static const sr::DataConfig empty;
-  static uint64_t warnedWorld = 0;
   Gameplay* g = Instance();
   if (g && g->dataConfigSO) return g->dataConfigSO->DataConfig;
-  uint64_t serial = World::Current()->serial();
-  if (warnedWorld != serial) {
-    warnedWorld = serial;
+  if (!Run().warnedNoTuning) {
+    Run().warnedNoTuning = true;
     Debug::LogError(g ? "[Gameplay] '" + g->name() + "' has no tuning asset (dataConfigSO): using empty tuning"
                       : std::string("[Gameplay] no gameplay screen: the run uses empty tuning"));
   }
@@ -162,7 +144,7 @@ void Gameplay::Reflect(FieldVisitor& v) {
 
 void Gameplay::Awake() {
   CurrentScreen() = this;
-  ShowDeveloperButtons(DeveloperButtonsRevealed());
+  ShowDeveloperButtons(Run().developerButtonsRevealed);
 }
 
 void Gameplay::OnDestroy() {

@@ -2,7 +2,6 @@
 
 #include "framework/Profile.h"
 #include "framework/Utility.h"
-#include "framework/WorldLocal.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Text.h"
@@ -22,7 +21,7 @@ struct CoinOverlayState {
   std::function<void(int32_t)> finishBudget;
 };
 
-CoinOverlayState& State() { return WorldLocal<CoinOverlayState>(); }
+CoinOverlayState& State() { return World::Current()->Local<CoinOverlayState>(); }
 
 int32_t Saturated(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),

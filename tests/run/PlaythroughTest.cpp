@@ -57,6 +57,30 @@ TEST_F(PlaythroughTest, BootOpensTheFirstLevelAndADragStartsTheRun) {
   EXPECT_TRUE(logs.errors().empty()) << logs.errors().front();
 }
 
+// The first level is won by a player who does not steer yet: whatever lane the squad is left in
+// after the first drag, nothing there kills it before the goal.
+TEST_F(PlaythroughTest, FirstLevelIsWonWithoutSteering) {
+  struct Case {
+    const char* lane;
+    float dragTo;  // screen x the first drag ends at (the drag starts in the middle, at 270)
+  };
+  for (const Case& c : {Case{"middle", 285}, Case{"left edge", 20}, Case{"right edge", 520}}) {
+    SCOPED_TRACE(c.lane);
+    MakeWorld();
+    RunRecorder::Reset();
+    Profile::SetLevel(1);  // a new player each time: the case before may have won the level
+    Profile::SetLevelFinish(1);
+    world().layouts().LoadNow("GameManager");
+    ASSERT_TRUE(WaitForLevel());
+    Drag({270, 300}, {c.dragTo, 300}, 12);
+    ASSERT_EQ(Gameplay::Instance()->state(), Gameplay::State::Play);
+    for (int i = 0; i < 60 * 60 && RunRecorder::levels().empty(); ++i) Step();
+    ASSERT_EQ(RunRecorder::levels().size(), 1u);
+    EXPECT_EQ(RunRecorder::levels()[0].levelName, "Level01");
+    EXPECT_EQ(RunRecorder::levels()[0].result, "Win");
+  }
+}
+
 TEST_F(PlaythroughTest, RunEndsAndTheNextOneStarts) {
   world().layouts().LoadNow("GameManager");
   ASSERT_TRUE(WaitForLevel());

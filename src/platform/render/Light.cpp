@@ -9,20 +9,21 @@
 namespace sr {
 
 namespace {
-std::vector<Light*>& Enabled() {
-  static std::vector<Light*> lights;
-  return lights;
-}
+// A world's enabled lights in enabling order.
+struct EnabledLights {
+  std::vector<Light*> lights;
+};
+std::vector<Light*>& Enabled(World& world) { return world.Local<EnabledLights>().lights; }
 }  // namespace
 
-void Light::OnEnable() { Enabled().push_back(this); }
-void Light::OnDisable() { std::erase(Enabled(), this); }
+void Light::OnEnable() { Enabled(*gameObject()->world()).push_back(this); }
+void Light::OnDisable() { std::erase(Enabled(*gameObject()->world()), this); }
 
-Light* Light::main() {
-  World* world = World::Current();
-  for (Light* l : Enabled())
-    if (l->gameObject()->world() == world) return l;
-  return nullptr;
+Light* Light::main() { return main(*World::Current()); }
+
+Light* Light::main(World& world) {
+  const std::vector<Light*>& enabled = Enabled(world);
+  return enabled.empty() ? nullptr : enabled.front();
 }
 
 Vec3 Light::direction() const { return transform()->forward(); }

@@ -1,6 +1,7 @@
 #include "platform/Renderer.h"
 
 #include "platform/GameObject.h"
+#include "platform/World.h"
 #include "platform/render/RenderQueue.h"
 
 #include <algorithm>
@@ -11,10 +12,11 @@
 namespace sr {
 
 namespace {
-std::vector<Renderer*>& LiveList() {
-  static std::vector<Renderer*> live;
-  return live;
-}
+// A world's live renderers.
+struct LiveRenderers {
+  std::vector<Renderer*> renderers;
+};
+std::vector<Renderer*>& LiveList(World& world) { return world.Local<LiveRenderers>().renderers; }
 }  // namespace
 
 // ---- RenderQueue ----
@@ -59,17 +61,19 @@ void RenderQueue::Add(DrawItem item) {
 
 Renderer::~Renderer() { Renderer::OnDisable(); }
 
-const std::vector<Renderer*>& Renderer::Live() { return LiveList(); }
+const std::vector<Renderer*>& Renderer::Live() { return LiveList(*World::Current()); }
+const std::vector<Renderer*>& Renderer::Live(World& world) { return LiveList(world); }
 
 void Renderer::OnEnable() {
   if (liveIndex_ >= 0) return;
-  liveIndex_ = static_cast<int32_t>(LiveList().size());
-  LiveList().push_back(this);
+  auto& live = LiveList(*gameObject()->world());
+  liveIndex_ = static_cast<int32_t>(live.size());
+  live.push_back(this);
 }
 
 void Renderer::OnDisable() {
   if (liveIndex_ < 0) return;
-  auto& live = LiveList();
+  auto& live = LiveList(*gameObject()->world());
   Renderer* last = live.back();
   live[static_cast<size_t>(liveIndex_)] = last;
   last->liveIndex_ = liveIndex_;
