@@ -39,7 +39,8 @@ const char* CommandLineHelp() {
          "  --frames N            exit after N frames\n"
          "  --fixed-dt S          every frame advances exactly S seconds (default headless: 1/60)\n"
          "  --seed N              seed of the game's random numbers\n"
-         "  --data-dir DIR        where the save file, preferences and analytics logs live\n"
+         "  --data-dir DIR        where the save file, preferences and analytics logs live (default:\n"
+         "                        ~/.local/share/SquadRunner/squadrun/)\n"
          "  --assets DIR          where the game's assets are (default: assets/ beside the program)\n"
          "  --size WxH            window or off-screen size in pixels (default 540x960)\n"
          "  --screenshot FILE.png write the last frame as PNG on exit\n"
@@ -56,7 +57,7 @@ const char* CommandLineHelp() {
          "  --overview LEVEL      draw the level LEVEL of the level list from above, every item with its\n"
          "                        value, into --screenshot FILE.png instead of playing\n"
          "  --layout NAME         open the layout assets/Layouts/NAME.json instead of the game (demos:\n"
-         "                        RenderDemo, TweenDemo)\n"
+         "                        RenderDemo, TweenDemo, TrackShowcase, DevMenu, DevExperiments)\n"
          "  --ads K=V,...         local advert service settings, e.g. rewardedAvailable=false,adSeconds=2\n"
          "  --help                show this help\n";
 }

@@ -21,7 +21,6 @@
 #include "platform/Layouts.h"
 #include "platform/Time.h"
 #include "platform/World.h"
-#include "platform/sdl/DesktopPlatform.h"
 
 #include <nlohmann/json.hpp>
 
@@ -58,36 +57,8 @@ nlohmann::ordered_json ProfileJson() {
 
 bool WriteReport(const std::string& file, uint64_t frames, double gameSeconds, double realSeconds,
                  const CommandLine& cl, const std::string& exitReason) {
-  nlohmann::ordered_json report;
-  report["version"] = Application::version();
-  report["exit"] = exitReason;
-  report["frames"] = frames;
-  report["gameSeconds"] = gameSeconds;
-  report["realSeconds"] = realSeconds;
-  if (cl.seed) report["seed"] = *cl.seed;
-  auto levels = nlohmann::ordered_json::array();
-  int wins = 0, losses = 0;
-  for (const LevelRecord& r : RunRecorder::levels()) {
-    nlohmann::ordered_json l;
-    l["level"] = r.level;
-    l["levelName"] = r.levelName;
-    l["finish"] = r.finish;
-    l["result"] = r.result;
-    l["coins"] = r.coins;
-    l["coinsSpent"] = r.coinsSpent;
-    l["squadAtGoal"] = r.squadAtGoal;
-    l["frames"] = r.frames;
-    l["seconds"] = r.seconds;
-    levels.push_back(std::move(l));
-    (r.result == "Lose" ? losses : wins)++;
-  }
-  report["levelsPlayed"] = levels.size();
-  report["wins"] = wins;
-  report["losses"] = losses;
-  report["levels"] = std::move(levels);
-  report["profile"] = ProfileJson();
   std::string error;
-  if (!WriteFileAtomic(file, report.dump(2) + "\n", &error)) {
+  if (!WriteFileAtomic(file, ReportText(frames, gameSeconds, realSeconds, cl, exitReason, 2) + "\n", &error)) {
     Debug::LogError("[App] cannot write the report " + file + ": " + error);
     return false;
   }
@@ -152,7 +123,7 @@ WorldConfig MakeWorldConfig(const CommandLine& cl, const char* argv0) {
   config.fixedFrameDt = cl.fixedDt ? *cl.fixedDt : (cl.headless ? 1.0f / 60.0f : 0.0f);
   config.seed = cl.seed.value_or(static_cast<uint32_t>(std::random_device{}()));
   config.assetRoots = {AssetsDirFor(cl, argv0)};
-  config.dataDir = cl.dataDir.empty() ? DesktopPlatform::DefaultDataFolder() : cl.dataDir;
+  config.dataDir = cl.dataDir.empty() ? HostPlatform::DefaultDataFolder() : cl.dataDir;
   config.screenWidth = cl.width;
   config.screenHeight = cl.height;
   if (!config.dataDir.empty()) {
@@ -165,6 +136,46 @@ WorldConfig MakeWorldConfig(const CommandLine& cl, const char* argv0) {
 }
 
 }  // namespace
+
+std::string ReportText(uint64_t frames, double gameSeconds, double realSeconds, const CommandLine& cl,
+                       const std::string& exitReason, int indent) {
+  nlohmann::ordered_json report;
+  report["version"] = Application::version();
+  report["exit"] = exitReason;
+  report["frames"] = frames;
+  report["gameSeconds"] = gameSeconds;
+  report["realSeconds"] = realSeconds;
+  if (cl.seed) report["seed"] = *cl.seed;
+  auto levels = nlohmann::ordered_json::array();
+  int wins = 0, losses = 0;
+  for (const LevelRecord& r : RunRecorder::levels()) {
+    nlohmann::ordered_json l;
+    l["level"] = r.level;
+    l["levelName"] = r.levelName;
+    l["finish"] = r.finish;
+    l["result"] = r.result;
+    l["coins"] = r.coins;
+    l["coinsSpent"] = r.coinsSpent;
+    l["squadAtGoal"] = r.squadAtGoal;
+    l["frames"] = r.frames;
+    l["seconds"] = r.seconds;
+    levels.push_back(std::move(l));
+    (r.result == "Lose" ? losses : wins)++;
+  }
+  report["levelsPlayed"] = levels.size();
+  report["wins"] = wins;
+  report["losses"] = losses;
+  report["levels"] = std::move(levels);
+  report["profile"] = ProfileJson();
+  return report.dump(indent);
+}
+
+const char* StopReason(const CommandLine& cl, uint64_t frames) {
+  if (cl.frames && frames >= static_cast<uint64_t>(cl.frames)) return "frames";
+  if (cl.levels && RunRecorder::levels().size() >= static_cast<size_t>(cl.levels)) return "levels";
+  if (Application::quitRequested()) return "quit";
+  return nullptr;
+}
 
 std::string AssetsDirFor(const CommandLine& cl, const char* argv0) {
   return cl.assetsDir.empty() ? DefaultAssetsDir(argv0) : cl.assetsDir;
@@ -210,7 +221,7 @@ std::unique_ptr<GameSession> GameSession::Start(const CommandLine& cl, const cha
   options.takeInput = replay == nullptr;
   std::unique_ptr<GameSession> session(new GameSession());
   session->builtAssets_ = DefaultAssetsDir(argv0);
-  session->platform_ = DesktopPlatform::Create(options);
+  session->platform_ = HostPlatform::Create(options);
   if (!session->platform_) {
     std::fprintf(stderr, "squadrun: cannot open the %s (see the log above)\n", cl.headless ? "off-screen surface" : "window");
     return nullptr;
@@ -307,16 +318,10 @@ int RunGame(const CommandLine& cl, const char* argv0) {
       session->ShowErrorScreen(fatal);
     }
     if (!session->Step()) break;
-    uint64_t frames = session->frames();
-    if (cl.frames && frames >= static_cast<uint64_t>(cl.frames)) {
-      if (rc == 0) exitReason = "frames";
+    if (const char* reason = StopReason(cl, session->frames())) {
+      if (rc == 0) exitReason = reason;  // an error stays the reason
       break;
     }
-    if (cl.levels && RunRecorder::levels().size() >= static_cast<size_t>(cl.levels)) {
-      exitReason = "levels";
-      break;
-    }
-    if (Application::quitRequested()) break;
     // A window keeps to the target frame rate; headless runs go as fast as they can.
     int fps = Application::targetFrameRate();
     if (!cl.headless && fps > 0) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "platform/HostPlatform.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +13,6 @@
 namespace sr {
 
 class AutoPlayer;
-class DesktopPlatform;
 class RecordingPlayer;
 class RecordingWriter;
 class World;
@@ -39,7 +39,7 @@ class GameSession {
   // copy, as it may come from the world that goes.
   void ShowErrorScreen(std::string message);
   World& world() { return *world_; }
-  DesktopPlatform& platform() { return *platform_; }
+  HostPlatform& platform() { return *platform_; }
   uint64_t frames() const { return frames_; }
   // From now on every frame's input goes into `recording` (which must outlive the session).
   void Record(Recording& recording);
@@ -50,7 +50,7 @@ class GameSession {
   class AdvertPause;
   GameSession();
 
-  std::unique_ptr<DesktopPlatform> platform_;
+  std::unique_ptr<HostPlatform> platform_;
   std::unique_ptr<World> world_;
   std::unique_ptr<AutoPlayer> autoPlayer_;
   std::unique_ptr<AdvertPause> advertPause_;
@@ -62,6 +62,16 @@ class GameSession {
 
 // The assets folder of the command line: --assets, else assets/ beside the program.
 std::string AssetsDirFor(const CommandLine& cl, const char* argv0);
+
+// Why a run stops after the frame it just ran: "frames" or "levels" when a limit of the command
+// line is reached, "quit" when the game asked to quit; null to go on.
+const char* StopReason(const CommandLine& cl, uint64_t frames);
+
+// The summary of a run that `--report` writes and the browser page publishes: version, why it
+// stopped, frames, game and real seconds, the seed, every level played with its result, and the
+// profile the session ends with. `indent` as nlohmann::json's dump: -1 gives one line.
+std::string ReportText(uint64_t frames, double gameSeconds, double realSeconds, const CommandLine& cl,
+                       const std::string& exitReason, int indent);
 
 // Returns the process exit code.
 int RunGame(const CommandLine& cl, const char* argv0);

@@ -12,10 +12,12 @@
 #include "platform/Text.h"
 #include "platform/Texture.h"
 #include "platform/sdl/DesktopPlatform.h"
+#include "platform/ui/UiSystem.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace sr {
 namespace {
@@ -56,11 +58,11 @@ void BuildScreen(int rows) {
   }
 }
 
-// Headless: what the interface costs a frame before anything is drawn (the mouse sweeps over
-// the rows, so the ray cast and routing run every frame).
-void BM_UiFrameHeadless(benchmark::State& state) {
+// Frames of a screen of `rows` rows with the mouse sweeping over them, so that the ray cast and
+// the routing run every frame.
+void SweepFrames(benchmark::State& state, int rows) {
   auto world = bench::MakeWorld();
-  BuildScreen(static_cast<int>(state.range(0)));
+  BuildScreen(rows);
   world->Frame();
   int frame = 0;
   for (auto _ : state) {
@@ -68,9 +70,46 @@ void BM_UiFrameHeadless(benchmark::State& state) {
     world->input().QueueMouseMove({40 + 460 * t, 100 + 760 * t});
     world->Frame();
   }
+}
+
+// Headless: what the interface costs a frame before anything is drawn.
+void BM_UiFrameHeadless(benchmark::State& state) {
+  SweepFrames(state, static_cast<int>(state.range(0)));
   state.SetItemsProcessed(state.iterations() * state.range(0) * 5);
 }
 BENCHMARK(BM_UiFrameHeadless)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// A list screen of range(0) widgets that nothing changes while the mouse sweeps over it: what the
+// interface costs a frame when there is nothing to lay out again (budget: 0.1 ms for 10,000).
+void BM_UiStaticScreen(benchmark::State& state) { SweepFrames(state, static_cast<int>(state.range(0)) / 5); }
+BENCHMARK(BM_UiStaticScreen)->ArgName("widgets")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same screen with every widget changing every frame: each row slides by a unit (its panel,
+// caption, button and label with it) and its caption says something else. The cost should grow
+// with the number of widgets, no faster (budget: 10,000 within 12 × the cost of 1,000).
+void BM_UiChangingScreen(benchmark::State& state) {
+  auto world = bench::MakeWorld();
+  int rows = static_cast<int>(state.range(0)) / 5;
+  BuildScreen(rows);
+  world->Frame();
+  std::vector<RectTransform*> rowRects;
+  std::vector<Text*> captions;
+  for (const auto& canvas : UiSystem::Get().canvases())
+    for (const UiElement& e : canvas.elements) {
+      Graphic* g = e.graphic.get();
+      if (g && g->gameObject()->name() == "Row") rowRects.push_back(g->rectTransform());
+      if (g && g->gameObject()->name() == "Caption") captions.push_back(static_cast<Text*>(g));
+    }
+  int frame = 0;
+  for (auto _ : state) {
+    float slide = (frame++ % 2) ? 1.0f : -1.0f;
+    for (RectTransform* rt : rowRects) rt->SetAnchoredPosition(rt->anchoredPosition() + Vec2(slide, 0));
+    for (size_t i = 0; i < captions.size(); ++i) captions[i]->SetText((frame % 2 ? "Level " : "Stage ") + std::to_string(i + 1));
+    world->Frame();
+  }
+  state.counters["rows"] = static_cast<double>(rowRects.size());
+}
+BENCHMARK(BM_UiChangingScreen)->ArgName("widgets")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Off-screen at 540 × 960: a full list screen drawn over the cleared scene.
 void BM_UiFrameDrawn(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include "framework/SoundManager.h"
 #include "platform/AndroidBridge.h"
 #include "platform/App.h"
+#include "platform/CharConv.h"
 #include "platform/Debug.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
@@ -20,7 +21,7 @@ namespace {
 // The platform's default text of a number: "60", "60.5".
 std::string NumberText(float value) {
   char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof(buf), value);
+  auto [end, ec] = ToChars(buf, buf + sizeof(buf), value);
   return ec == std::errc() ? std::string(buf, end) : std::to_string(value);
 }
 

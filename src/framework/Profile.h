@@ -3,11 +3,12 @@
 //
 // Creating the profile (the first use of any operation) loads the file; a missing or unreadable
 // file gives a new player, and an unreadable one is first kept as "save.dat.bad" (the last one
-// only), so that the new player's first write destroys nothing. Every write only marks the profile dirty; its next per-frame step
-// writes the whole record once, however many changes the frame made. A write replaces the file
-// atomically, so a crash or a full disk leaves the previous file whole; a failed write keeps the
-// profile dirty and is tried again a second later. Without a data folder the profile lives in
-// memory only. `Vip` is never saved.
+// only), so that the new player's first write destroys nothing. Every write only marks the
+// profile dirty; its next per-frame step writes the whole record once, however many changes the
+// frame made. A write replaces the file atomically, so a crash or a full disk leaves the previous
+// file whole; after a failed write the data stay in memory, and the next change (or shutting
+// down) writes the whole record again. Without a data folder the profile lives in memory only.
+// `Vip` is never saved.
 #pragma once
 
 #include "framework/Singleton.h"

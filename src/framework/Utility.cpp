@@ -1,5 +1,6 @@
 #include "framework/Utility.h"
 
+#include "platform/CharConv.h"
 #include "platform/DateTime.h"
 
 #include <charconv>
@@ -21,7 +22,7 @@ std::string NumberText(double v) {
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
   if (v == 0) return "0";  // also for -0
   char buf[64];
-  auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+  auto result = ToChars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
   std::string text(buf, result.ptr);
   for (char& ch : text)
     if (ch == 'e') ch = 'E';

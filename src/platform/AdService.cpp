@@ -2,6 +2,7 @@
 
 #include "platform/AdServiceInternal.h"
 
+#include "platform/CharConv.h"
 #include "platform/Debug.h"
 #include "platform/Time.h"
 #include "platform/World.h"
@@ -159,7 +160,7 @@ bool ParseBool(const std::string& v, bool& out) {
 }
 
 bool ParseFloat(const std::string& v, float& out) {
-  auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+  auto [ptr, ec] = FromChars(v.data(), v.data() + v.size(), out);
   return ec == std::errc() && ptr == v.data() + v.size() && std::isfinite(out) && out >= 0;
 }
 

@@ -24,13 +24,19 @@ class AnalyticsSystem;
 // made there reach their world without touching the main thread's world pointer.
 thread_local AnalyticsSystem* t_workerSystem = nullptr;
 
-// A dependency check whose worker waits at a gate until the main thread releases it.
+// A dependency check whose worker waits at a gate until the main thread releases it. A browser
+// page has one thread (shared memory needs headers a page cannot count on): there the check's
+// work waits in `work` and the main loop runs it when the check is released.
 struct DependencyCheck {
+#ifdef __EMSCRIPTEN__
+  std::function<void()> work;
+#else
   std::thread worker;
   std::mutex mutex;
   std::condition_variable gate;
   bool released = false;
   bool cancelled = false;
+#endif
   bool answers = true;
   double dueRealtime = 0;
 };
@@ -42,6 +48,7 @@ class AnalyticsSystem final : public WorldSystem {
     if (!dataDir.empty()) file_ = std::filesystem::path(dataDir) / "analytics.jsonl";
   }
   ~AnalyticsSystem() override {
+#ifndef __EMSCRIPTEN__
     for (auto& check : checks_) {
       {
         std::lock_guard lock(check->mutex);
@@ -50,6 +57,7 @@ class AnalyticsSystem final : public WorldSystem {
       check->gate.notify_all();
       check->worker.join();
     }
+#endif
   }
 
   void BeginFrame() override {
@@ -84,12 +92,7 @@ class AnalyticsSystem final : public WorldSystem {
     check->answers = settings.dependencyCheckAnswers;
     check->dueRealtime = World::Current()->time().realtimeSinceStartup() + settings.dependencyCheckSeconds;
     DependencyStatus configured = settings.dependencyResult;
-    check->worker = std::thread([this, check, configured, continuation = std::move(continuation)] {
-      DependencyStatus result = Open() ? configured : DependencyStatus::UnavailableOther;
-      std::unique_lock lock(check->mutex);
-      check->gate.wait(lock, [&] { return check->released || check->cancelled; });
-      if (check->cancelled) return;
-      lock.unlock();
+    auto finish = [this, continuation = std::move(continuation)](DependencyStatus result) {
       t_workerSystem = this;
       try {
         if (continuation) continuation(result);
@@ -97,7 +100,21 @@ class AnalyticsSystem final : public WorldSystem {
         // Nothing can report from here; the continuation only sets flags.
       }
       t_workerSystem = nullptr;
+    };
+#ifdef __EMSCRIPTEN__
+    DependencyStatus result = Open() ? configured : DependencyStatus::UnavailableOther;
+    check->work = [finish = std::move(finish), result] { finish(result); };
+#else
+    check->worker = std::thread([this, check, configured, finish = std::move(finish)] {
+      DependencyStatus result = Open() ? configured : DependencyStatus::UnavailableOther;
+      {
+        std::unique_lock lock(check->mutex);
+        check->gate.wait(lock, [&] { return check->released || check->cancelled; });
+        if (check->cancelled) return;
+      }
+      finish(result);
     });
+#endif
     checks_.push_back(std::move(check));
   }
 
@@ -129,12 +146,16 @@ class AnalyticsSystem final : public WorldSystem {
         ++it;
         continue;
       }
+#ifdef __EMSCRIPTEN__
+      check.work();
+#else
       {
         std::lock_guard lock(check.mutex);
         check.released = true;
       }
       check.gate.notify_all();
       check.worker.join();  // the continuation has run when this returns
+#endif
       it = checks_.erase(it);
     }
   }

@@ -71,6 +71,9 @@ class Button final : public Behaviour {
   ColorBlock colors_;
   bool pressed_ = false;
   Color tint_ = Color::White();  // the tint shown now (fading towards StateColor)
+  // What the canvas groups above said, as of CanvasGroup::interactionChanges() == groupsAsked_.
+  mutable uint64_t groupsAsked_ = UINT64_MAX;
+  mutable bool groupsAllow_ = true;
 };
 
 }  // namespace sr

@@ -29,7 +29,7 @@ class Canvas final : public Behaviour {
   void SetRenderMode(RenderMode mode);
 
   int32_t sortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int32_t order) { sortingOrder_ = order; }
+  void SetSortingOrder(int32_t order);
   // Screen pixels per reference unit (screen width / 1080).
   float scaleFactor() const { return scaleFactor_; }
 
@@ -70,18 +70,24 @@ class Canvas final : public Behaviour {
 class CanvasGroup final : public Behaviour {
   SR_COMPONENT(CanvasGroup)
   float alpha() const { return alpha_; }
-  void SetAlpha(float a) { alpha_ = mathf::Clamp01(a); }
+  void SetAlpha(float a);
   // False: the buttons below ignore presses (they look disabled).
   bool interactable() const { return interactable_; }
-  void SetInteractable(bool v) { interactable_ = v; }
+  void SetInteractable(bool v);
   // False: pointer presses pass through the branch to whatever is behind it.
   bool blocksRaycasts() const { return blocksRaycasts_; }
-  void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
+  void SetBlocksRaycasts(bool v);
 
   // Whether the groups above `object` let its widgets be interacted with.
   static bool AllowsInteraction(const GameObject* object);
+  // Moves on whenever the answer of AllowsInteraction may have changed for some object (a group
+  // switched on or off, made interactable or not, or an object moved to another parent), so
+  // that a widget asking every frame can keep its answer.
+  static uint64_t interactionChanges();
 
   void Reflect(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   float alpha_ = 1.0f;

@@ -25,6 +25,7 @@ bool Component::LearnKinship(ComponentClassId id, bool is) const {
 
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
+  if (GameObject* go = gameObject(); go && go->transform()->isInterfaceNode()) go->transform()->MarkInterfaceChanged();
   if (gameObject() && gameObject()->world()) {
     WorldInternal::SetComponentEnabled(*gameObject()->world(), this, enabled);
   } else {

@@ -1,5 +1,9 @@
 #include "platform/FileUtil.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserStorage.h"
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -89,6 +93,10 @@ bool WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes, 
     ::unlink(temp.c_str());
     return fail("rename failed: " + why);
   }
+#ifdef __EMSCRIPTEN__
+  // In a browser the renamed file is still only in memory: it lasts once IndexedDB has it.
+  web::FlushStorage();
+#endif
   return true;
 }
 

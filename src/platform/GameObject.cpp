@@ -1,6 +1,8 @@
 #include "platform/GameObject.h"
 
 #include "platform/Debug.h"
+#include "platform/LayoutGroup.h"
+#include "platform/RectTransform.h"
 #include "platform/World.h"
 #include "platform/WorldInternal.h"
 
@@ -52,10 +54,14 @@ bool GameObject::isDestroying() const {
 
 Component* GameObject::AddComponent(const ComponentType& type) {
   std::unique_ptr<Component> c(type.create());
-  assert(typeid(*c) == *type.typeId && "component class is missing SR_COMPONENT");
+  [[maybe_unused]] const Component& made = *c;  // (typeid of a plain reference has no side effects)
+  assert(typeid(made) == *type.typeId && "component class is missing SR_COMPONENT");
   c->gameObject_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  if (!transform_.rectTransform_ && raw->Is<RectTransform>()) transform_.SetRectTransform(static_cast<RectTransform*>(raw));
+  else if (transform_.rectTransform_) transform_.MarkInterfaceChanged();
+  if (raw->Is<LayoutGroup>() || raw->Is<ContentSizeFitter>()) transform_.NoteLayoutPart();
   WorldInternal::OnComponentAdded(*world_, raw);
   return raw;
 }

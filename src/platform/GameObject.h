@@ -12,6 +12,7 @@
 namespace sr {
 
 class Layout;
+class RectTransform;
 class World;
 
 class GameObject final : public Object {
@@ -53,6 +54,8 @@ class GameObject final : public Object {
   T* GetComponent() const {
     if constexpr (std::is_same_v<T, Transform>) {
       return const_cast<Transform*>(&transform_);
+    } else if constexpr (std::is_same_v<T, RectTransform>) {
+      return transform_.rectTransform();
     } else {
       for (const auto& c : components_)
         if (c->template Is<T>()) return static_cast<T*>(c.get());

@@ -49,7 +49,13 @@ void LayoutManager::LoadAsync(const std::string& name, Done done) {
     pending->label = "Layouts/" + name + ".json";
   } else {
     pending->label = source->label;
-    pending->text = std::async(std::launch::async, [src = *source] { return src.ReadText(); });
+#ifdef __EMSCRIPTEN__
+    // A browser page has one thread: the file is read when the load completes.
+    constexpr auto kReadPolicy = std::launch::deferred;
+#else
+    constexpr auto kReadPolicy = std::launch::async;
+#endif
+    pending->text = std::async(kReadPolicy, [src = *source] { return src.ReadText(); });
   }
   pending_.push_back(std::move(pending));
 }
@@ -183,11 +189,13 @@ Layout* LayoutManager::Find(const std::string& name) const {
 void LayoutManager::AttachRoot(GameObject* root, Layout* layout) {
   root->layout_ = layout;
   layout->roots_.push_back(root);
+  Transform::NoteOrderChange();
 }
 
 void LayoutManager::DetachRoot(GameObject* root) {
   if (Layout* layout = root->layout_) std::erase(layout->roots_, root);
   root->layout_ = nullptr;
+  Transform::NoteOrderChange();
 }
 
 }  // namespace sr

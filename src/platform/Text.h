@@ -16,27 +16,28 @@ SR_ENUM(HorizontalWrapMode, Wrap, Overflow)
 
 class Text final : public Graphic {
   SR_COMPONENT(Text)
+  // The setters of what the text's size depends on tell the interface (a fitter sizes to it).
   const std::string& text() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  void SetText(std::string text);
   // The font drawn with; the game's default font when none is set.
   Font* font() const;
-  void SetFont(Font* f) { font_ = AssetRef<Font>(f); }
+  void SetFont(Font* f);
   int32_t fontSize() const { return fontSize_; }
-  void SetFontSize(int32_t size) { fontSize_ = size < 1 ? 1 : size; }
+  void SetFontSize(int32_t size);
   TextAnchor alignment() const { return alignment_; }
   void SetAlignment(TextAnchor a) { alignment_ = a; }
   // Wrap: lines break between words to stay within the rectangle's width. Overflow: one line
   // per '\n', as wide as it needs.
   HorizontalWrapMode horizontalOverflow() const { return horizontalOverflow_; }
-  void SetHorizontalOverflow(HorizontalWrapMode m) { horizontalOverflow_ = m; }
+  void SetHorizontalOverflow(HorizontalWrapMode m);
   // Best fit: the largest size from resizeTextMaxSize down to resizeTextMinSize at which the
   // text fits the rectangle (fontSize is then ignored).
   bool resizeTextForBestFit() const { return bestFit_; }
-  void SetResizeTextForBestFit(bool v) { bestFit_ = v; }
+  void SetResizeTextForBestFit(bool v);
   int32_t resizeTextMinSize() const { return minSize_; }
-  void SetResizeTextMinSize(int32_t v) { minSize_ = v; }
+  void SetResizeTextMinSize(int32_t v);
   int32_t resizeTextMaxSize() const { return maxSize_; }
-  void SetResizeTextMaxSize(int32_t v) { maxSize_ = v; }
+  void SetResizeTextMaxSize(int32_t v);
 
   // Size of the text in reference units, laid out as it would be drawn (wrapped to the
   // rectangle's width when wrapping).
@@ -46,6 +47,8 @@ class Text final : public Graphic {
   void Reflect(FieldVisitor& v) override;
 
  private:
+  template <class V>
+  void Change(V& field, V value);
   struct Layout {
     std::string lines;  // the text with the line breaks it is drawn with
     int pixelSize = 0;

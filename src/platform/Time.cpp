@@ -25,13 +25,18 @@ void TimeState::BeginFrame() {
     if (!started_) {
       clockStart_ = lastClock_ = now;
       started_ = true;
-      unscaled = 0.02f;  // the first frame has no predecessor; assume a typical step
+      unscaled = kTypicalStep;  // the first frame has no predecessor
+    } else if (skipGap_) {
+      clockStart_ += now - lastClock_ - kTypicalStep;
+      lastClock_ = now;
+      unscaled = kTypicalStep;
     } else {
       unscaled = static_cast<float>(now - lastClock_);
       lastClock_ = now;
     }
     realtime_ = now - clockStart_;
   }
+  skipGap_ = false;
   unscaledDeltaTime_ = unscaled;
   unscaledTime_ += unscaled;
   deltaTime_ = std::min(unscaled, kMaximumDeltaTime) * timeScale_;

@@ -17,6 +17,10 @@ class TimeState {
   // step until EndFixedStep()).
   bool BeginFixedStep();
   void EndFixedStep() { inFixedStep_ = false; }
+  // The real time from the last frame to the next one did not pass for the game: the host was
+  // suspended (a browser tab in the background). The next frame takes a typical step instead and
+  // the real-time clock leaves the gap out, so countdowns on real time wait too.
+  void SkipSuspendedTime() { skipGap_ = true; }
 
   float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
@@ -33,6 +37,8 @@ class TimeState {
   bool isFixedClock() const { return fixedFrameDt_ > 0; }
 
   static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
+  // The step assumed for a frame whose predecessor's time is unknown or left out.
+  static constexpr float kTypicalStep = 0.02f;
 
  private:
   double ReadRealClock() const;
@@ -44,6 +50,7 @@ class TimeState {
   uint64_t frameCount_ = 0;
   bool inFixedStep_ = false;
   bool started_ = false;
+  bool skipGap_ = false;
 };
 
 // Static facade over the current world's clocks (seconds).

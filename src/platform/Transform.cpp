@@ -16,7 +16,34 @@ Transform::Transform(GameObject* owner) {
   gameObject_ = owner;
 }
 
+namespace {
+uint64_t g_orderChanges = 0;
+}  // namespace
+
+uint64_t Transform::orderChanges() { return g_orderChanges; }
+void Transform::NoteOrderChange() { ++g_orderChanges; }
+
+void Transform::MarkInterfaceChanged() {
+  for (Transform* t = this; t && !t->interfaceChanged_; t = t->parent_) t->interfaceChanged_ = true;
+}
+
+void Transform::ClearInterfaceMarks() {
+  interfaceChanged_ = false;
+  for (Transform* c : children_) c->ClearInterfaceMarks();
+}
+
+void Transform::NoteLayoutPart() {
+  for (Transform* t = this; t && !t->layoutBelow_; t = t->parent_) t->layoutBelow_ = true;
+}
+
+void Transform::SetRectTransform(RectTransform* rect) {
+  rectTransform_ = rect;
+  MarkInterfaceChanged();
+}
+
 void Transform::MarkDirty() {
+  // Before the early return: a widget that is already dirty still tells the interface it moved.
+  if (rectTransform_) MarkInterfaceChanged();
   if (dirty_) return;
   dirty_ = true;
   ++placementChanges_;
@@ -163,9 +190,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   bool wasRoot = parent_ == nullptr;
   Layout* oldLayout = go->layout();
 
+  // Both parents' canvases change: one loses what the other gains.
+  if (parent_) parent_->MarkInterfaceChanged();
   DetachFromParent();
   parent_ = parent;
-  if (parent) parent->children_.push_back(this);
+  if (parent) {
+    parent->children_.push_back(this);
+    parent->MarkInterfaceChanged();
+    if (layoutBelow_) parent->NoteLayoutPart();
+  }
+  NoteOrderChange();
   WorldInternal::SetRootLayout(*world, go, parent ? nullptr : oldLayout);
   (void)wasRoot;
 
@@ -208,6 +242,8 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) return;  // root order follows creation order
+  parent_->MarkInterfaceChanged();
+  NoteOrderChange();
   auto& siblings = parent_->children_;
   siblings.erase(std::find(siblings.begin(), siblings.end(), this));
   index = std::clamp(index, 0, static_cast<int>(siblings.size()));

@@ -14,6 +14,8 @@
 
 namespace sr {
 
+class RectTransform;
+
 class Transform final : public Component {
   SR_COMPONENT(Transform)
   explicit Transform(GameObject* owner = nullptr);
@@ -79,6 +81,27 @@ class Transform final : public Component {
   // Finds a descendant by a path of names ("Frame/Icon"); null when absent.
   Transform* Find(std::string_view path) const;
 
+  // ---- Interface change marks ----
+  // The interface lays a canvas out again only when something under it changed. A change marks
+  // the transform it happened on and its parents up to the first one already marked (a marked
+  // transform's parents are marked up to its canvas); the interface clears a canvas's marks when
+  // it lays it out. Transforms with a RectTransform mark themselves whenever their placement
+  // changes; the interface's components mark what else they change.
+  void MarkInterfaceChanged();
+  bool interfaceChanged() const { return interfaceChanged_; }
+  void ClearInterfaceMarks();  // of this transform and everything below it
+  // The RectTransform beside this transform (null for a plain object): kept here because the
+  // interface asks for it of every widget it passes.
+  RectTransform* rectTransform() const { return rectTransform_; }
+  bool isInterfaceNode() const { return rectTransform_ != nullptr; }
+  // Moves on whenever a transform changes parent or place among its siblings, or a root joins or
+  // leaves a layout: what the draw order of canvases follows.
+  static uint64_t orderChanges();
+  static void NoteOrderChange();
+  // True when this object or one below it has (or once had) a layout group or a content size
+  // fitter: the interface's layout pass leaves the other branches alone.
+  bool hasLayoutBelow() const { return layoutBelow_; }
+
   void Reflect(FieldVisitor& v) override;
   void OnValidate() override {
     localRotationStale_ = true;
@@ -91,6 +114,8 @@ class Transform final : public Component {
   friend class World;
   friend class LayoutManager;
   void MarkDirty();
+  void SetRectTransform(RectTransform* rect);
+  void NoteLayoutPart();  // this object or one below it: see hasLayoutBelow
   void UpdateWorld() const;
   void DetachFromParent();
 
@@ -103,6 +128,9 @@ class Transform final : public Component {
   mutable Mat4 world_{1};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable bool dirty_ = true;
+  bool interfaceChanged_ = false;  // see MarkInterfaceChanged
+  bool layoutBelow_ = false;
+  RectTransform* rectTransform_ = nullptr;
   uint32_t placementChanges_ = 0;
   mutable Mat4 inverse_{1};            // of world_, made on demand (bullets' parents ask every step)
   mutable bool inverseStale_ = true;

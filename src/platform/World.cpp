@@ -8,6 +8,7 @@
 #include "platform/JsonText.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/RectTransform.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
 #include "platform/WorldInternal.h"
@@ -273,7 +274,9 @@ void World::RefreshActivation(GameObject* go) {
   bool parentActive = parent ? parent->gameObject()->activeInHierarchy_ : (go->layout_ != nullptr && !go->prefabAsset_);
   struct Flags {
     static void Set(GameObject* g, bool parentActive) {
-      g->activeInHierarchy_ = g->activeSelf_ && parentActive && !g->prefabAsset_;
+      bool active = g->activeSelf_ && parentActive && !g->prefabAsset_;
+      if (active != g->activeInHierarchy_ && g->transform_.rectTransform_) g->transform_.MarkInterfaceChanged();
+      g->activeInHierarchy_ = active;
       for (Transform* c : g->transform()->children()) Set(c->gameObject(), g->activeInHierarchy_);
     }
   };
@@ -369,6 +372,7 @@ GameObject* World::CloneStructure(const GameObject& src, std::vector<std::pair<O
   dst->transform_.localPosition_ = src.transform_.localPosition_;
   dst->transform_.localRotation_ = src.transform_.localRotation_;
   dst->transform_.localScale_ = src.transform_.localScale_;
+  dst->transform_.layoutBelow_ = src.transform_.layoutBelow_;
   pairs.emplace_back(const_cast<GameObject*>(&src), dst);
   pairs.emplace_back(const_cast<Transform*>(&src.transform_), &dst->transform_);
   dst->components_.reserve(src.components_.size());
@@ -376,6 +380,7 @@ GameObject* World::CloneStructure(const GameObject& src, std::vector<std::pair<O
     std::unique_ptr<Component> copy(c->Type().create());
     copy->gameObject_ = dst;
     copy->enabled_ = c->enabled_;
+    if (!dst->transform_.rectTransform_ && copy->Is<RectTransform>()) dst->transform_.rectTransform_ = static_cast<RectTransform*>(copy.get());
     pairs.emplace_back(c.get(), copy.get());
     dst->components_.push_back(std::move(copy));
   }
@@ -423,6 +428,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
   if (parent) {
     ct.parent_ = parent;
     parent->children_.push_back(&ct);
+    if (ct.layoutBelow_) parent->NoteLayoutPart();
     ct.dirty_ = false;
     ct.MarkDirty();
     if (worldPositionStays) {
@@ -523,6 +529,7 @@ void World::DestroyNow(GameObject* go) {
     }
   }
   for (GameObject* g : subtree) {
+    if (g->activeInHierarchy_ && g->transform_.rectTransform_) g->transform_.MarkInterfaceChanged();
     g->activeInHierarchy_ = false;
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component* raw = g->components_[i].get();
@@ -548,6 +555,8 @@ void World::DestroyComponentNow(Component* c) {
   }
   if (c->awoken_) Invoke(c, "OnDestroy", [c] { c->OnDestroy(); });
   GameObject* go = c->gameObject_;
+  if (go->transform_.rectTransform_) go->transform_.MarkInterfaceChanged();
+  bool wasRect = static_cast<Component*>(go->transform_.rectTransform_) == c;
   auto& list = go->components_;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == c) {
@@ -555,6 +564,14 @@ void World::DestroyComponentNow(Component* c) {
       list.erase(it);
       break;
     }
+  }
+  if (wasRect) {  // another one takes its place, if any
+    go->transform_.rectTransform_ = nullptr;
+    for (const auto& other : list)
+      if (other->Is<RectTransform>()) {
+        go->transform_.SetRectTransform(static_cast<RectTransform*>(other.get()));
+        break;
+      }
   }
 }
 

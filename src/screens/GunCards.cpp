@@ -1,6 +1,7 @@
 #include "screens/GunCards.h"
 
 #include "framework/Profile.h"
+#include "platform/CharConv.h"
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -56,7 +57,7 @@ std::string GunDamageText(const ColorConfigByLevel& gun) {
 
 std::string CardNumberText(float value) {
   char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  auto result = ToChars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 

@@ -1,5 +1,5 @@
 // The squad: adding at the tail, closing up after a death, the sound shooter, the shared fire
-// rate, damage multiplier and shot patterns, lining up, and what the hand-over does for now.
+// rate, damage multiplier and shot patterns, lining up, and the hand-over without a merge battle.
 #include "RunFixture.h"
 
 #include "framework/Profile.h"

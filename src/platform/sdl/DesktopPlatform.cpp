@@ -4,43 +4,12 @@
 #include "platform/Debug.h"
 #include "platform/Input.h"
 #include "platform/World.h"
+#include "platform/sdl/SdlInputMap.h"
 #include "platform/sdl/SdlWindow.h"
 
 #include <SDL.h>
 
 namespace sr {
-
-namespace {
-
-KeyCode MapKey(SDL_Keycode k) {
-  if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
-  switch (k) {
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_RETURN: return KeyCode::Return;
-    case SDLK_ESCAPE: return KeyCode::Escape;
-    case SDLK_AC_BACK: return KeyCode::Escape;  // Android's back button
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    default: return KeyCode::None;
-  }
-}
-
-int MapButton(uint8_t sdlButton) {
-  switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
-  }
-}
-
-}  // namespace
 
 std::string DesktopPlatform::DefaultDataFolder() {
   char* pref = SDL_GetPrefPath("SquadRunner", "squadrun");
@@ -89,18 +58,14 @@ void DesktopPlatform::Attach(World& world) {
 bool DesktopPlatform::PumpEvents(World& world) {
   if (!eventsStarted_ && !window_) return !Application::quitRequested();
   InputSystem& input = world.input();
-  glm::ivec2 drawable = window_ ? window_->DrawableSize() : glm::ivec2(options_.width, options_.height);
-  glm::ivec2 points = window_ ? window_->WindowSize() : drawable;
-  // Window points → drawable pixels, y up from the bottom edge.
-  auto toScreen = [&](float x, float y) {
-    float sx = points.x > 0 ? static_cast<float>(drawable.x) / static_cast<float>(points.x) : 1.0f;
-    float sy = points.y > 0 ? static_cast<float>(drawable.y) / static_cast<float>(points.y) : 1.0f;
-    return Vec2(x * sx, static_cast<float>(drawable.y) - y * sy);
-  };
+  SdlScreenMapping screen;
+  screen.drawable = window_ ? window_->DrawableSize() : glm::ivec2(options_.width, options_.height);
+  screen.points = window_ ? window_->WindowSize() : screen.drawable;
   bool open = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (!options_.takeInput && e.type != SDL_QUIT) continue;
+    if (QueueSdlMouseOrKey(e, screen, input)) continue;
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_WINDOWEVENT:
@@ -114,35 +79,14 @@ bool DesktopPlatform::PumpEvents(World& world) {
         break;
       case SDL_APP_WILLENTERBACKGROUND: Application::SetPaused(true); break;
       case SDL_APP_DIDENTERFOREGROUND: Application::SetPaused(false); break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as finger events too
-        input.QueueMouseMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        int button = MapButton(e.button.button);
-        if (button >= 0)
-          input.QueueMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN,
-                                 toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        break;
-      }
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        // Finger positions are normalised 0..1 from the top-left corner.
-        Vec2 p(e.tfinger.x * static_cast<float>(drawable.x), (1.0f - e.tfinger.y) * static_cast<float>(drawable.y));
+        Vec2 p = screen.FromFinger(e.tfinger.x, e.tfinger.y);
         TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                          : e.type == SDL_FINGERUP   ? TouchPhase::Ended
                                                     : TouchPhase::Moved;
         input.QueueTouch(static_cast<int>(e.tfinger.fingerId & 0x7fffffff), phase, p);
-        break;
-      }
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        if (e.key.repeat) break;
-        KeyCode key = MapKey(e.key.keysym.sym);
-        if (key != KeyCode::None) input.QueueKey(key, e.type == SDL_KEYDOWN);
         break;
       }
       default: break;

@@ -7,7 +7,8 @@
 //   World world(config);
 //   platform->Attach(world);            // adds the RenderSystem when drawing
 //   while (platform->PumpEvents(world)) { world.Frame(); platform->Present(); }
-//   platform->SaveScreenshot("out.png", &error);
+//   std::string error;
+//   platform->SaveScreenshot(world, "out.png", &error);
 //
 // Input mapping: the left mouse button is the finger (button 0; right and middle are 1 and 2),
 // positions in drawable pixels with y up from the bottom edge; SDL finger events become touches;

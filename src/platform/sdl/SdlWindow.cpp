@@ -60,7 +60,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // drawing goes to our own frame; the window only shows it
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  if (options.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
   w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -76,7 +77,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options) {
   }
   w->serial_ = gl::NewContextSerial();
   w->MakeCurrent();
+#ifndef __EMSCRIPTEN__
+  // (A browser paces the frames itself: its animation frames drive the main loop.)
   if (!options.offscreen) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+#endif
   Debug::Log(std::string("[Render] ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   return w;

@@ -17,6 +17,9 @@ struct WindowOptions {
   std::string title = "Squad Runner";
   bool resizable = true;
   bool vsync = true;
+  // Drawable pixels at the screen's density. The browser backend sizes its canvas itself (with a
+  // cap on the density) and turns this off.
+  bool highDpi = true;
 };
 
 class SdlWindow final : public GraphicsContext {

@@ -20,7 +20,16 @@ Color MoveTowards(const Color& from, const Color& to, float step) {
 
 }  // namespace
 
-bool Button::IsInteractable() const { return interactable_ && CanvasGroup::AllowsInteraction(gameObject()); }
+bool Button::IsInteractable() const {
+  if (!interactable_) return false;
+  // Asked every frame for the tint: the walk up the parents only when a group may have changed.
+  uint64_t changes = CanvasGroup::interactionChanges();
+  if (changes != groupsAsked_) {
+    groupsAllow_ = CanvasGroup::AllowsInteraction(gameObject());
+    groupsAsked_ = changes;
+  }
+  return groupsAllow_;
+}
 
 Graphic* Button::targetGraphic() const { return targetGraphic_.get(); }
 void Button::SetTargetGraphic(Graphic* g) {

@@ -24,8 +24,15 @@ float Ratio(float want, float have) { return std::fabs(have) < 1e-9f ? want : wa
 RectTransform* Canvas::rectTransform() const { return RectTransform::Ensure(gameObject()); }
 
 void Canvas::SetRenderMode(RenderMode mode) {
+  if (renderMode_ != mode) transform()->MarkInterfaceChanged();
   renderMode_ = mode;
   rectTransform()->driven_ = mode == RenderMode::ScreenSpaceOverlay;
+}
+
+void Canvas::SetSortingOrder(int32_t order) {
+  if (sortingOrder_ == order) return;
+  sortingOrder_ = order;
+  transform()->MarkInterfaceChanged();
 }
 
 void Canvas::FitScreen(int width, int height) {
@@ -33,10 +40,14 @@ void Canvas::FitScreen(int width, int height) {
   float w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
   scaleFactor_ = w / kReferenceWidth;
   RectTransform* rt = rectTransform();
+  Vec2 size = Vec2(w, h) / scaleFactor_;
+  if (rt->anchorMin_ != Vec2(0.5f) || rt->anchorMax_ != Vec2(0.5f) || rt->pivot_ != Vec2(0.5f) ||
+      rt->anchoredPosition_ != Vec2(0) || rt->sizeDelta_ != size)
+    transform()->MarkInterfaceChanged();
   rt->driven_ = true;
   rt->anchorMin_ = rt->anchorMax_ = rt->pivot_ = Vec2(0.5f);
   rt->anchoredPosition_ = Vec2(0);
-  rt->sizeDelta_ = Vec2(w, h) / scaleFactor_;
+  rt->sizeDelta_ = size;
 
   // World placement: the screen's centre, unrotated, one reference unit = scaleFactor pixels.
   Transform* t = transform();
@@ -96,6 +107,41 @@ void Canvas::OnDisable() {
 }
 
 // ---- CanvasGroup ---------------------------------------------------------------------------------
+
+namespace {
+uint64_t g_interactionChanges = 0;
+}  // namespace
+
+void CanvasGroup::SetAlpha(float a) {
+  a = mathf::Clamp01(a);
+  if (alpha_ == a) return;
+  alpha_ = a;
+  transform()->MarkInterfaceChanged();
+}
+
+void CanvasGroup::SetInteractable(bool v) {
+  if (interactable_ == v) return;
+  interactable_ = v;
+  ++g_interactionChanges;
+}
+
+void CanvasGroup::SetBlocksRaycasts(bool v) {
+  if (blocksRaycasts_ == v) return;
+  blocksRaycasts_ = v;
+  transform()->MarkInterfaceChanged();
+}
+
+void CanvasGroup::OnEnable() {
+  ++g_interactionChanges;
+  transform()->MarkInterfaceChanged();
+}
+
+void CanvasGroup::OnDisable() {
+  ++g_interactionChanges;
+  transform()->MarkInterfaceChanged();
+}
+
+uint64_t CanvasGroup::interactionChanges() { return g_interactionChanges + Transform::orderChanges(); }
 
 bool CanvasGroup::AllowsInteraction(const GameObject* object) {
   for (const Transform* t = object ? object->transform() : nullptr; t; t = t->parent())

@@ -21,7 +21,7 @@ bool InvertPlanar(const Mat4& m, Vec2 point, Vec2* local) {
 
 void SyncBelow(Transform* t) {
   for (Transform* child : t->children()) {
-    if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) rt->SyncSubtree();
+    if (RectTransform* rt = child->rectTransform()) rt->SyncSubtree();
     else SyncBelow(child);
   }
 }
@@ -34,7 +34,7 @@ float SafeScale(float s) { return std::fabs(s) < 1e-6f ? 1.0f : s; }
 
 Rect RectTransform::RectOfNode(const Transform* t) {
   if (!t) return {};
-  if (auto* rt = t->gameObject()->GetComponent<RectTransform>()) return rt->rect();
+  if (const RectTransform* rt = t->rectTransform()) return rt->rect();
   // A plain node passes its parent's rectangle on, seen from its own origin.
   Rect pr = RectOfNode(t->parent());
   Vec3 lp = t->localPosition(), ls = t->localScale();
@@ -112,7 +112,10 @@ void RectTransform::SyncSubtree() {
   SyncBelow(transform());
 }
 
-void RectTransform::Changed() { SyncSubtree(); }
+void RectTransform::Changed() {
+  transform()->MarkInterfaceChanged();
+  SyncSubtree();
+}
 
 void RectTransform::SetAnchorMin(Vec2 v) {
   Sync();

@@ -1,5 +1,6 @@
 #include "platform/Text.h"
 
+#include "platform/GameObject.h"
 #include "platform/RectTransform.h"
 #include "platform/UiBatch.h"
 
@@ -58,6 +59,24 @@ VerticalAlignment Vertical(TextAnchor a) {
 }
 
 }  // namespace
+
+template <class V>
+void Text::Change(V& field, V value) {
+  if (field == value) return;
+  field = std::move(value);
+  if (gameObject()) transform()->MarkInterfaceChanged();
+}
+
+void Text::SetText(std::string text) { Change(text_, std::move(text)); }
+void Text::SetFont(Font* f) {
+  font_ = AssetRef<Font>(f);
+  if (gameObject()) transform()->MarkInterfaceChanged();
+}
+void Text::SetFontSize(int32_t size) { Change(fontSize_, size < 1 ? 1 : size); }
+void Text::SetHorizontalOverflow(HorizontalWrapMode m) { Change(horizontalOverflow_, m); }
+void Text::SetResizeTextForBestFit(bool v) { Change(bestFit_, v); }
+void Text::SetResizeTextMinSize(int32_t v) { Change(minSize_, v); }
+void Text::SetResizeTextMaxSize(int32_t v) { Change(maxSize_, v); }
 
 Font* Text::font() const { return font_ ? font_.get() : Font::Default(); }
 

@@ -1,5 +1,6 @@
 #include "platform/UiEvent.h"
 
+#include "platform/CharConv.h"
 #include "platform/Debug.h"
 
 #include <charconv>
@@ -72,7 +73,7 @@ bool UiMethods::ParseInt(const std::string& text, int32_t* out) {
 
 bool UiMethods::ParseFloat(const std::string& text, float* out) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, *out);
+  auto [ptr, ec] = FromChars(text.data(), end, *out);
   return ec == std::errc() && ptr == end && !text.empty() && std::isfinite(*out);
 }
 

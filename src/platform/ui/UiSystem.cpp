@@ -43,13 +43,22 @@ Rect Intersect(const Rect& a, const Rect& b) {
 // Runs the fitters and layout groups of a canvas, deepest objects first (a row sized by its
 // content is placed by its list afterwards). Canvases below are laid out on their own.
 void LayOut(Transform* t, bool isRoot) {
+  if (!t->hasLayoutBelow()) return;  // nothing to lay out in this branch
   GameObject* go = t->gameObject();
   if (!go->activeInHierarchy()) return;
-  if (!isRoot)
-    if (auto* c = go->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return;
+  // The first canvas, fitter and group of the object, in one pass over its components.
+  Canvas* canvas = nullptr;
+  ContentSizeFitter* fitter = nullptr;
+  LayoutGroup* group = nullptr;
+  for (const auto& c : go->components()) {
+    if (!canvas && c->Is<Canvas>()) canvas = static_cast<Canvas*>(c.get());
+    else if (!fitter && c->Is<ContentSizeFitter>()) fitter = static_cast<ContentSizeFitter*>(c.get());
+    else if (!group && c->Is<LayoutGroup>()) group = static_cast<LayoutGroup*>(c.get());
+  }
+  if (!isRoot && canvas && canvas->isActiveAndEnabled()) return;
   for (Transform* child : t->children()) LayOut(child, false);
-  if (auto* fitter = go->GetComponent<ContentSizeFitter>(); fitter && fitter->isActiveAndEnabled()) fitter->SetLayout();
-  if (auto* group = go->GetComponent<LayoutGroup>(); group && group->isActiveAndEnabled()) group->SetLayout();
+  if (fitter && fitter->isActiveAndEnabled()) fitter->SetLayout();
+  if (group && group->isActiveAndEnabled()) group->SetLayout();
 }
 
 // Screen bounds of a rectangle seen through a local-to-screen matrix.
@@ -61,6 +70,19 @@ Rect ScreenBounds(const Mat4& m, const Rect& r) {
     hi = glm::max(hi, p);
   }
   return Rect::MinMax(lo, hi);
+}
+
+// The screen box a press on the rectangle lands in: its screen bounds and a margin for the
+// rounding of the way back from the screen to the rectangle.
+Rect Reach(const Mat4& m, const Rect& r) {
+  // The corners as the plane's origin plus its axes: two products each instead of a full matrix.
+  Vec2 o(m[3]), ax(m[0]), ay(m[1]);
+  Vec2 a = o + ax * r.x + ay * r.y, b = ax * r.width, c = ay * r.height;
+  Vec2 lo = glm::min(glm::min(a, a + b), glm::min(a + c, a + b + c));
+  Vec2 hi = glm::max(glm::max(a, a + b), glm::max(a + c, a + b + c));
+  Rect box = Rect::MinMax(lo, hi);
+  float margin = 1.0f + 1e-4f * std::max({std::fabs(box.x), std::fabs(box.y), std::fabs(box.width), std::fabs(box.height)});
+  return {box.x - margin, box.y - margin, box.width + 2 * margin, box.height + 2 * margin};
 }
 
 // A screen point in a matrix's local plane (false when the matrix flattens the plane).
@@ -117,10 +139,12 @@ void UiSystem::AddCanvas(Canvas* canvas) {
   for (const auto& c : registered_)
     if (c.get() == canvas) return;
   registered_.emplace_back(canvas);
+  registeredChanged_ = true;
 }
 
 void UiSystem::RemoveCanvas(Canvas* canvas) {
-  std::erase_if(registered_, [canvas](const Ref<Canvas>& c) { return !c || c.get() == canvas; });
+  if (std::erase_if(registered_, [canvas](const Ref<Canvas>& c) { return !c || c.get() == canvas; }) > 0)
+    registeredChanged_ = true;
 }
 
 void UiSystem::HookRenderer() {
@@ -191,8 +215,52 @@ void UiSystem::DrawElement(UiBatch& batch, const UiElement& e) {
   if (e.clipped) batch.PopClip();
 }
 
-void UiSystem::Refresh() {
-  std::erase_if(registered_, [](const Ref<Canvas>& c) { return !c || !c->isActiveAndEnabled(); });
+void UiSystem::Refresh() { Update(false); }
+
+void UiSystem::RefreshAll() { Update(true); }
+
+void UiSystem::Update(bool everything) {
+  if (std::erase_if(registered_, [](const Ref<Canvas>& c) { return !c || !c->isActiveAndEnabled(); }) > 0)
+    registeredChanged_ = true;
+  const InputSystem& input = World::Current()->input();
+  const Camera* camera = Camera::main();
+  glm::ivec2 screen(input.screenWidth(), input.screenHeight());
+  Mat4 view = camera ? camera->ViewProjection() : Mat4(0);
+  bool screenChanged = screen != screenSeen_;
+  bool cameraChanged = camera != cameraSeen_ || view != viewSeen_;
+
+  // The canvases to lay out again: changed under them, new, or seen differently. A canvas inside
+  // one of those goes with it (the outer canvas's sync and layout reach into it).
+  std::vector<Canvas*> stale;
+  for (const auto& ref : registered_) {
+    Canvas* c = ref.get();
+    bool worldSpace = c->renderMode() == Canvas::RenderMode::WorldSpace;
+    bool listed = std::any_of(frame_.begin(), frame_.end(), [c](const UiCanvasFrame& f) { return f.canvas.get() == c; });
+    if (everything || !listed || c->transform()->interfaceChanged() || screenChanged || (worldSpace && cameraChanged))
+      stale.push_back(c);
+  }
+  auto isStale = [&](const Canvas* c) { return std::find(stale.begin(), stale.end(), c) != stale.end(); };
+  if (!stale.empty() && registered_.size() > 1) {
+    for (const auto& ref : registered_) {
+      Canvas* c = ref.get();
+      if (isStale(c)) continue;
+      for (const Transform* t = c->transform()->parent(); t; t = t->parent()) {
+        const Canvas* outer = t->gameObject()->GetComponent<Canvas>();
+        if (outer && isStale(outer)) {
+          stale.push_back(c);
+          break;
+        }
+      }
+    }
+  }
+  bool reorder = registeredChanged_ || Transform::orderChanges() != orderSeen_;
+  if (stale.empty() && !reorder) return;
+  registeredChanged_ = false;
+  orderSeen_ = Transform::orderChanges();
+  screenSeen_ = screen;
+  cameraSeen_ = camera;
+  viewSeen_ = view;
+
   // Canvases by sorting order, equal orders in hierarchy order.
   struct Entry {
     Canvas* canvas;
@@ -208,25 +276,38 @@ void UiSystem::Refresh() {
     return a.key < b.key;
   });
 
-  const InputSystem& input = World::Current()->input();
-  const Camera* camera = Camera::main();
-  frame_.clear();
+  // Marks are cleared before the layout: what the layout itself changes shows as a change at the
+  // next refresh, so a layout that settles over two passes gets its second one.
+  for (Canvas* c : stale) c->transform()->ClearInterfaceMarks();
+  std::vector<UiCanvasFrame> next;
+  next.reserve(entries.size());
   for (const Entry& e : entries) {
-    e.canvas->FitScreen(input.screenWidth(), input.screenHeight());
-    e.canvas->rectTransform()->SyncSubtree();
-    LayOut(e.canvas->transform(), true);
-    UiCanvasFrame& f = frame_.emplace_back();
-    f.canvas = e.canvas;
+    auto kept = std::find_if(frame_.begin(), frame_.end(), [&](const UiCanvasFrame& f) { return f.canvas.get() == e.canvas; });
+    if (!isStale(e.canvas) && kept != frame_.end()) {
+      next.push_back(std::move(*kept));
+      continue;
+    }
+    e.canvas->FitScreen(screen.x, screen.y);
     UiProjection projection{e.canvas->renderMode() == Canvas::RenderMode::WorldSpace, camera, e.canvas->scaleFactor()};
-    Collect(e.canvas->transform(), true, projection, UiElement{}, f.elements);
+    LayOutCanvas(*e.canvas, projection, next.emplace_back());
   }
+  frame_ = std::move(next);
 }
 
-void UiSystem::Collect(Transform* t, bool isRoot, const UiProjection& projection, UiElement state,
-                       std::vector<UiElement>& out) {
+void UiSystem::LayOutCanvas(Canvas& canvas, const UiProjection& projection, UiCanvasFrame& out) {
+  ++canvasLayouts_;
+  canvas.rectTransform()->SyncSubtree();
+  LayOut(canvas.transform(), true);
+  out.canvas = &canvas;
+  Collect(canvas.transform(), true, projection, UiElement{}, out);
+}
+
+void UiSystem::Collect(Transform* t, bool isRoot, const UiProjection& projection, UiElement state, UiCanvasFrame& out) {
   GameObject* go = t->gameObject();
   if (!go->activeInHierarchy()) return;
-  std::vector<Graphic*> graphics;
+  // What the object's groups and mask impose comes first (whatever the component order), then
+  // its graphics are listed under it.
+  bool graphics = false;
   for (const auto& c : go->components()) {
     if (!c->isActiveAndEnabled()) continue;
     if (!isRoot && c->Is<Canvas>()) return;  // a canvas of its own
@@ -240,15 +321,22 @@ void UiSystem::Collect(Transform* t, bool isRoot, const UiProjection& projection
       Rect bounds = projection.ScreenMatrix(*t, local, &m, &ppu) ? ScreenBounds(m, local) : Rect{};
       state.clip = state.clipped ? Intersect(state.clip, bounds) : bounds;
       state.clipped = true;
-    } else if (auto* g = c->As<Graphic>()) {
-      graphics.push_back(g);
+    } else {
+      graphics = graphics || c->Is<Graphic>();
     }
   }
-  for (Graphic* g : graphics) {
-    UiElement e = state;
-    e.graphic = g;
-    e.visible = projection.ScreenMatrix(*t, g->rectTransform()->rect(), &e.screen, &e.pixelsPerUnit);
-    out.push_back(e);
+  if (graphics) {
+    // By index: a graphic whose RectTransform was destroyed gets a new one here.
+    for (size_t i = 0; i < go->components().size(); ++i) {
+      Component* c = go->components()[i].get();
+      auto* g = c->isActiveAndEnabled() ? c->As<Graphic>() : nullptr;
+      if (!g) continue;
+      UiElement& e = out.elements.emplace_back(state);
+      e.graphic = g;
+      Rect rect = g->rectTransform()->rect();
+      e.visible = projection.ScreenMatrix(*t, rect, &e.screen, &e.pixelsPerUnit);
+      out.reach.push_back(e.visible ? Reach(e.screen, rect) : Rect{0, 0, -1, -1});
+    }
   }
   for (Transform* child : t->children()) Collect(child, false, projection, state, out);
 }
@@ -262,19 +350,37 @@ bool UiSystem::Hits(const UiElement& e, Vec2 p) {
          g->IsRaycastLocationValid(p);
 }
 
+template <class F>
+void UiSystem::ForEachHit(Vec2 p, F&& hit) const {
+  for (auto f = frame_.rbegin(); f != frame_.rend(); ++f) {
+    const Canvas* canvas = f->canvas.get();
+    // While nothing under the canvas has changed since it was listed, the rectangles are those
+    // its boxes were taken from.
+    bool boxes = canvas && !canvas->transform()->interfaceChanged() && f->reach.size() == f->elements.size();
+    for (size_t i = f->elements.size(); i-- > 0;) {
+      if (boxes && !f->reach[i].Contains(p)) continue;
+      const UiElement& e = f->elements[i];
+      if (Hits(e, p) && !hit(e.graphic.get())) return;
+    }
+  }
+}
+
 std::vector<Graphic*> UiSystem::RaycastAll(Vec2 p) const {
   std::vector<Graphic*> hits;
-  for (auto f = frame_.rbegin(); f != frame_.rend(); ++f)
-    for (auto e = f->elements.rbegin(); e != f->elements.rend(); ++e)
-      if (Hits(*e, p)) hits.push_back(e->graphic.get());
+  ForEachHit(p, [&](Graphic* g) {
+    hits.push_back(g);
+    return true;
+  });
   return hits;
 }
 
 Graphic* UiSystem::Raycast(Vec2 p) const {
-  for (auto f = frame_.rbegin(); f != frame_.rend(); ++f)
-    for (auto e = f->elements.rbegin(); e != f->elements.rend(); ++e)
-      if (Hits(*e, p)) return e->graphic.get();
-  return nullptr;
+  Graphic* top = nullptr;
+  ForEachHit(p, [&](Graphic* g) {
+    top = g;
+    return false;
+  });
+  return top;
 }
 
 }  // namespace sr

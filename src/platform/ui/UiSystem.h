@@ -2,11 +2,16 @@
 // the first event-system query), it keeps the live canvases, lays them out over the screen,
 // lists their widgets in draw order, answers ray casts and routes pointer input.
 //
-// Frame: BeginFrame (after input, before the fixed steps and Update) fits the canvases to the
-// screen, syncs every rectangle, rebuilds the widget list and routes this frame's pointers, so
-// Update sees the presses of this frame. The render system's overlay pass (one for the whole
-// interface, added when a render system exists) lays out and lists again, as Update and tweens
-// moved things, then draws every canvas bottom to top.
+// Frame: BeginFrame (after input, before the fixed steps and Update) brings the canvases up to
+// date and routes this frame's pointers, so Update sees the presses of this frame. The render
+// system's overlay pass (one for the whole interface, added when a render system exists) brings
+// them up to date again, as Update and tweens moved things, then draws every canvas bottom to top.
+//
+// Up to date means: a canvas is fitted to the screen, its rectangles synced, laid out and its
+// widgets listed again only when something under it changed since it last was (its transform is
+// marked, see Transform::MarkInterfaceChanged), when the screen size changed, or, for world-space
+// canvases, when the camera moved. A screen that nothing changes costs a few checks a frame, and
+// a frame lays each canvas out at most once unless something changes it in between.
 #pragma once
 
 #include "platform/Object.h"
@@ -18,6 +23,7 @@
 
 namespace sr {
 
+class Camera;
 class Canvas;
 class Graphic;
 class RenderSystem;
@@ -38,13 +44,17 @@ struct UiElement {
 struct UiCanvasFrame {
   Ref<Canvas> canvas;
   std::vector<UiElement> elements;  // draw order: first drawn first
+  // Per element, the screen box its rectangle covered when listed (a little larger, empty when
+  // not visible): while nothing under the canvas has changed, a ray cast skips the elements
+  // whose box does not hold the point without looking at them.
+  std::vector<Rect> reach;
 };
 
 // Where a widget of a canvas lands on screen: the identity for screen canvases (their world space
 // is screen pixels), the main camera's view of the rectangle for world-space ones.
 struct UiProjection {
   bool world = false;
-  const class Camera* camera = nullptr;
+  const Camera* camera = nullptr;
   float canvasScale = 1;
   // Local space of `t` (its rectangle `r`) to screen pixels; false when it cannot be seen.
   bool ScreenMatrix(const Transform& t, const Rect& r, Mat4* out, float* pixelsPerUnit) const;
@@ -64,10 +74,14 @@ class UiSystem final : public WorldSystem {
   // Draws every canvas (the overlay pass).
   void Draw(UiBatch& batch);
 
-  // Fits, syncs and lists the canvases now (frame phases call it; tests may too).
+  // Brings the canvases up to date now (frame phases call it; tests may too).
   void Refresh();
+  // Fits, syncs, lays out and lists every canvas now, changed or not (tests compare the two).
+  void RefreshAll();
   // Canvases bottom to top, with their widgets, as of the last Refresh.
   const std::vector<UiCanvasFrame>& canvases() const { return frame_; }
+  // How many times a canvas has been laid out and listed (a still screen adds none).
+  uint64_t canvasLayouts() const { return canvasLayouts_; }
 
   // Graphics that take a press at a screen point, top-most first.
   std::vector<Graphic*> RaycastAll(Vec2 screenPoint) const;
@@ -77,13 +91,25 @@ class UiSystem final : public WorldSystem {
 
  private:
   static bool Hits(const UiElement& e, Vec2 screenPoint);
+  // Calls hit(graphic) for the graphics that take a press at the point, top-most first, until it
+  // returns false.
+  template <class F>
+  void ForEachHit(Vec2 screenPoint, F&& hit) const;
+  void Update(bool everything);
+  void LayOutCanvas(Canvas& canvas, const UiProjection& projection, UiCanvasFrame& out);
   void HookRenderer();
   void DrawElement(UiBatch& batch, const UiElement& e);
-  void Collect(Transform* t, bool isRoot, const UiProjection& projection, UiElement state,
-               std::vector<UiElement>& out);
+  void Collect(Transform* t, bool isRoot, const UiProjection& projection, UiElement state, UiCanvasFrame& out);
 
   std::vector<Ref<Canvas>> registered_;
   std::vector<UiCanvasFrame> frame_;
+  // What the canvases were last brought up to date for.
+  bool registeredChanged_ = true;
+  uint64_t canvasLayouts_ = 0;
+  uint64_t orderSeen_ = 0;
+  glm::ivec2 screenSeen_{-1};
+  const Camera* cameraSeen_ = nullptr;
+  Mat4 viewSeen_{0};
   PointerRouter pointers_;
   RenderSystem* hookedTo_ = nullptr;  // the render system our overlay pass was added to
 };
