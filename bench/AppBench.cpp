@@ -75,6 +75,28 @@ double ResidentBytes() {
   return read == 2 ? static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) : 0;
 }
 
+// The highest resident size since the last ResetPeakResident() (VmHWM), in bytes.
+double PeakResidentBytes() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kib = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmHWM: %lf", &kib) == 1) break;
+  std::fclose(f);
+  return kib * 1024.0;
+}
+
+// Lets the peak start again from the resident size of now (Linux: "5" to clear_refs), after
+// handing freed memory back so that what earlier benchmarks left does not count.
+void ResetPeakResident() {
+  malloc_trim(0);
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+
 // Bytes the allocator has handed out and not had back: unlike the resident size it does not keep
 // pages the allocator holds on to, so it tells growth from fragmentation.
 double HeapInUseBytes() {
@@ -101,6 +123,29 @@ bool StepToFirstGameplayFrame(GameSession& session) {
     if (Gameplay::Instance()) return session.Step();
   }
   return false;
+}
+
+// Starts an autoplay session on `data` and steps it until `levels` levels have ended, calling
+// `each(session)` after every frame. Null, with the benchmark marked as failed, when the game
+// does not start or quits first.
+template <class EachFrame>
+std::unique_ptr<GameSession> PlayLevels(benchmark::State& state, const ScratchDataDir& data, bool render, size_t levels,
+                                        EachFrame&& each) {
+  CommandLine cl = HeadlessCommandLine(data, render);
+  cl.autoplay = true;
+  auto session = GameSession::Start(cl, "squadrun-bench");
+  if (!session) {
+    state.SkipWithError("the game did not start");
+    return nullptr;
+  }
+  while (RunRecorder::levels().size() < levels) {
+    if (!session->Step()) {
+      state.SkipWithError("the game quit before the last level");
+      return nullptr;
+    }
+    each(*session);
+  }
+  return session;
 }
 
 void BM_AppStartupToGameplay(benchmark::State& state) {
@@ -136,20 +181,9 @@ void BM_AppAutoplayNoRender(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto data = std::make_unique<ScratchDataDir>("autoplay");
-    CommandLine cl = HeadlessCommandLine(*data, false);
-    cl.autoplay = true;
     state.ResumeTiming();
-    auto session = GameSession::Start(cl, "squadrun-bench");
-    if (!session) {
-      state.SkipWithError("the game did not start");
-      return;
-    }
-    while (RunRecorder::levels().size() < levels) {
-      if (!session->Step()) {
-        state.SkipWithError("the game quit before the last level");
-        return;
-      }
-    }
+    auto session = PlayLevels(state, *data, false, levels, [](GameSession&) {});
+    if (!session) return;
     state.PauseTiming();
     gameSeconds += session->world().time().time();
     frames += session->frames();
@@ -212,35 +246,48 @@ void BM_AppStartupFloorJson(benchmark::State& state) {
 }
 BENCHMARK(BM_AppStartupFloorJson)->Unit(benchmark::kMillisecond);
 
-// Floor of the start-up with drawing: the off-screen GL context at the game's size, the three
-// programs a frame of the game uses (scene, sky, interface) and one frame that draws with each of
-// them (a lit box in front of the sky, a rectangle of interface), waited for.
-void BM_AppStartupFloorGl(benchmark::State& state) {
-  for (auto _ : state) {
+// The least a drawn frame of the game takes: the off-screen GL context at the game's size, the
+// three programs a frame of the game uses (scene, sky, interface) and one frame that draws with
+// each of them (a lit box in front of the sky, a rectangle of interface), waited for.
+struct GlFloorFrame {
+  std::unique_ptr<DesktopPlatform> platform;
+  std::unique_ptr<World> world;
+  std::unique_ptr<Material> material;
+  ~GlFloorFrame() { world.reset(); }  // the box goes before its material and the context
+
+  static std::unique_ptr<GlFloorFrame> Draw() {
+    auto floor = std::make_unique<GlFloorFrame>();
     PlatformOptions options;
     options.headless = true;
-    auto platform = DesktopPlatform::Create(options);
-    if (!platform) {
-      state.SkipWithError("no off-screen GL context");
-      return;
-    }
+    floor->platform = DesktopPlatform::Create(options);
+    if (!floor->platform) return nullptr;
     WorldConfig config;
     config.headless = true;
-    auto world = std::make_unique<World>(config);
-    platform->Attach(*world);
+    floor->world = std::make_unique<World>(config);
+    floor->platform->Attach(*floor->world);
     GameObject* camera = GameObject::Create("Main Camera");
     camera->transform()->SetPosition({0, 2, -6});
     camera->AddComponent<Camera>();
-    std::unique_ptr<Material> material = Material::Create(ShaderKind::Lit, {0.9f, 0.4f, 0.3f, 1});
-    GameObject::Create("Box")->AddComponent<MeshRenderer>()->SetSharedMaterial(material.get());
-    RenderSystem* rs = world->GetSystem<RenderSystem>();
+    floor->material = Material::Create(ShaderKind::Lit, {0.9f, 0.4f, 0.3f, 1});
+    GameObject::Create("Box")->AddComponent<MeshRenderer>()->SetSharedMaterial(floor->material.get());
+    RenderSystem* rs = floor->world->GetSystem<RenderSystem>();
     rs->AddOverlayPass([](UiBatch& ui) { ui.DrawRect({20, 20, 200, 60}, {0, 0, 0, 0.5f}); });
-    world->Frame();
+    floor->world->Frame();
     rs->Finish();
+    return floor;
+  }
+};
+
+// Floor of the start-up with drawing: the least a drawn frame takes (above).
+void BM_AppStartupFloorGl(benchmark::State& state) {
+  for (auto _ : state) {
+    auto floor = GlFloorFrame::Draw();
+    if (!floor) {
+      state.SkipWithError("no off-screen GL context");
+      return;
+    }
     state.PauseTiming();
-    world.reset();
-    material.reset();
-    platform.reset();
+    floor.reset();
     state.ResumeTiming();
   }
 }
@@ -259,25 +306,15 @@ void BM_AppAutoplayResidentMemory(benchmark::State& state) {
   MemorySample warm, half, end;
   for (auto _ : state) {
     ScratchDataDir data("memory");
-    CommandLine cl = HeadlessCommandLine(data, render);
-    cl.autoplay = true;
-    auto session = GameSession::Start(cl, "squadrun-bench");
-    if (!session) {
-      state.SkipWithError("the game did not start");
-      return;
-    }
     size_t sampled = 0;
-    while (RunRecorder::levels().size() < levels) {
-      if (!session->Step()) {
-        state.SkipWithError("the game quit before the last level");
-        return;
-      }
+    auto session = PlayLevels(state, data, render, levels, [&](GameSession& playing) {
       size_t played = RunRecorder::levels().size();
-      if (played == sampled) continue;
+      if (played == sampled) return;
       sampled = played;
-      if (played == kWarmLevels) warm = MemorySample::Take(session->world());
-      if (played == middle) half = MemorySample::Take(session->world());
-    }
+      if (played == kWarmLevels) warm = MemorySample::Take(playing.world());
+      if (played == middle) half = MemorySample::Take(playing.world());
+    });
+    if (!session) return;
     end = MemorySample::Take(session->world());
   }
   constexpr double kMiB = 1024.0 * 1024.0;
@@ -295,6 +332,46 @@ BENCHMARK(BM_AppAutoplayResidentMemory)
     ->Args({1, 30})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// Floor of the rendered game's memory: the peak resident size of the process while it makes the
+// least a drawn frame takes (the GL context, three programs, one frame; see GlFloorFrame).
+void BM_AppRenderedPeakMemoryFloor(benchmark::State& state) {
+  double peak = 0;
+  for (auto _ : state) {
+    ResetPeakResident();
+    auto floor = GlFloorFrame::Draw();
+    if (!floor) {
+      state.SkipWithError("no off-screen GL context");
+      return;
+    }
+    peak = PeakResidentBytes();
+  }
+  state.counters["peak_MiB"] = peak / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_AppRenderedPeakMemoryFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The peak resident size of the process over range(0) levels of the game drawn off-screen at
+// 540×960 by the autoplay player, and how much of it came after the 2nd level (the budget wants
+// none: once the first levels have warmed the caches and pools, a level needs no new memory).
+void BM_AppRenderedPeakMemory(benchmark::State& state) {
+  auto levels = static_cast<size_t>(state.range(0));
+  constexpr size_t kWarmLevels = 2;
+  double peak = 0, peakWarm = 0;
+  for (auto _ : state) {
+    ResetPeakResident();
+    ScratchDataDir data("rendered-memory");
+    auto session = PlayLevels(state, data, true, levels, [&](GameSession&) {
+      if (RunRecorder::levels().size() == kWarmLevels && peakWarm == 0) peakWarm = PeakResidentBytes();
+    });
+    if (!session) return;
+    peak = PeakResidentBytes();
+  }
+  constexpr double kMiB = 1024.0 * 1024.0;
+  state.counters["peak_MiB"] = peak / kMiB;
+  state.counters["peak_at_level_2_MiB"] = peakWarm / kMiB;
+  state.counters["peak_growth_after_level_2_MiB"] = (peak - peakWarm) / kMiB;
+}
+BENCHMARK(BM_AppRenderedPeakMemory)->ArgName("levels")->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace sr

@@ -149,6 +149,36 @@ BENCHMARK(BM_RenderBusyFrame)->ArgName("aa")->Arg(kNoAa)->Arg(kSmoothing)->Arg(k
 void BM_RenderBusyFrameWithTrails(benchmark::State& state) { RunFrames(state, 2000, 200, true); }
 BENCHMARK(BM_RenderBusyFrameWithTrails)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Floor of the frames above: the same off-screen frame at 540×960 with every pixel shaded once
+// by the scene's lit program (one quad filling the view), the sky behind it, waited for.
+void BM_RenderFillFloor(benchmark::State& state) {
+  PlatformOptions options;
+  options.headless = true;
+  auto platform = DesktopPlatform::Create(options);
+  if (!platform) {
+    state.SkipWithError("no off-screen GL context");
+    return;
+  }
+  auto world = bench::MakeWorld();
+  platform->Attach(*world);
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->AddComponent<Camera>();
+  auto material = Material::Create(ShaderKind::Lit, {0.36f, 0.38f, 0.48f, 1});
+  GameObject* wall = GameObject::Create("Wall");
+  wall->transform()->SetPosition({0, 0, 5});
+  wall->transform()->SetLocalScale({20, 20, 0.1f});
+  wall->AddComponent<MeshRenderer>()->SetSharedMaterial(material.get());
+  RenderSystem* rs = world->GetSystem<RenderSystem>();
+  for (int i = 0; i < 5; ++i) world->Frame();
+  rs->Finish();
+  for (auto _ : state) {
+    world->Frame();
+    rs->Finish();
+  }
+  state.counters["drawCalls"] = static_cast<double>(rs->lastFrame().drawCalls);
+}
+BENCHMARK(BM_RenderFillFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Labels whose text changes every frame (hit points falling under fire): 20 of the 100.
 void BM_RenderLabelsChanging(benchmark::State& state) {
   auto scene = MakeBusyScene(0, 0, false);

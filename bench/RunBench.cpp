@@ -1,5 +1,5 @@
-// Run logic: one frame of the gameplay screen with a squad of 100 shooters firing multi-shot and
-// spread-shot volleys (six bullets each) and their bullets in flight.
+// Run logic: one frame of the gameplay screen with a squad of 100 (or 500) shooters firing
+// multi-shot and spread-shot volleys (six bullets each) and their bullets in flight.
 // Budgets on one core: 1 ms for the frame's game logic (Update, tweens, LateUpdate) and 2 ms for
 // its fixed step (the bullets' flight, the physics step and its contacts).
 //
@@ -36,9 +36,9 @@ struct RunScene {
   size_t bulletsInFlight = 0;
 };
 
-// The gameplay screen of the game with its first level, a squad of 100 standing at the start of
-// the track (so the run never reaches an obstacle) and firing with both shot patterns.
-std::unique_ptr<RunScene> MakeRunScene() {
+// The gameplay screen of the game with its first level, a squad of `shooters` standing at the
+// start of the track (so the run never reaches an obstacle) and firing with both shot patterns.
+std::unique_ptr<RunScene> MakeRunScene(size_t shooters) {
   auto scene = std::make_unique<RunScene>();
   scene->world = bench::MakeWorld(0.02f);
   World& world = *scene->world;
@@ -51,7 +51,7 @@ std::unique_ptr<RunScene> MakeRunScene() {
   gameplay->Play();
   world.Frame();
   ChildController* squad = gameplay->playerController->childController.get();
-  while (squad->listChar2048s.size() < 100) squad->Stack(static_cast<int32_t>(squad->listChar2048s.size() % 4));
+  while (squad->listChar2048s.size() < shooters) squad->Stack(static_cast<int32_t>(squad->listChar2048s.size() % 4));
   squad->UpdateMultiShot(true);
   squad->UpdateSpreadShot(true);
   world.AddSystem<ClosingProbe>(scene->split);  // the physics system exists by now
@@ -62,7 +62,8 @@ std::unique_ptr<RunScene> MakeRunScene() {
 }
 
 void RunFrames(benchmark::State& state, bool fixedPart) {
-  auto scene = MakeRunScene();
+  auto shooters = static_cast<size_t>(state.range(0));
+  auto scene = MakeRunScene(shooters);
   if (!scene) {
     state.SkipWithError("the gameplay screen did not load");
     return;
@@ -71,15 +72,16 @@ void RunFrames(benchmark::State& state, bool fixedPart) {
     scene->world->Frame();
     state.SetIterationTime(fixedPart ? scene->split.fixedSeconds() : scene->split.logicSeconds());
   }
-  state.counters["shooters"] = 100;
+  state.counters["shooters"] = static_cast<double>(shooters);
   state.counters["bullets"] = static_cast<double>(BulletPool::Instance()->bulletPool->CountActive());
 }
 
 void BM_RunLogicFrame(benchmark::State& state) { RunFrames(state, false); }
 void BM_RunLogicFixedStep(benchmark::State& state) { RunFrames(state, true); }
 
-BENCHMARK(BM_RunLogicFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
-BENCHMARK(BM_RunLogicFixedStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
+// A squad five times as large should cost about five times as much (budget: 500 within 6 × 100).
+BENCHMARK(BM_RunLogicFrame)->ArgName("shooters")->Arg(100)->Arg(500)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_RunLogicFixedStep)->ArgName("shooters")->Arg(100)->Arg(500)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
 }  // namespace sr

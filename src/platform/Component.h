@@ -97,6 +97,8 @@ class Component : public Object {
 
   virtual const ComponentType& Type() const = 0;
   const char* TypeName() const { return Type().name; }
+  // The callbacks the type overrides (CallbackBits), without a virtual call.
+  uint32_t callbacks() const { return KnownType().callbacks; }
 
   // True when this component is a T (T itself or a class derived from it). Lookups by type
   // (GetComponent<T> and its kin) ask this of every component they pass, every frame.

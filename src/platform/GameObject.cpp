@@ -9,6 +9,9 @@
 #include <cassert>
 
 namespace sr {
+namespace {
+uint64_t g_layerChanges = 0;
+}  // namespace
 
 GameObject::GameObject(World* world, std::string name)
     : world_(world), name_(std::move(name)), transform_(this) {}
@@ -26,8 +29,11 @@ void GameObject::SetLayer(int layer) {
     Debug::LogError("[Engine] layer " + std::to_string(layer) + " out of range 0..31 on '" + name_ + "'");
     return;
   }
+  if (layer_ != layer) ++g_layerChanges;
   layer_ = layer;
 }
+
+uint64_t GameObject::layerChanges() { return g_layerChanges; }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;

@@ -30,6 +30,8 @@ class GameObject final : public Object {
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void SetLayer(int layer);  // 0..31
+  // Moves on whenever some object's layer changes (the physics re-reads layers only then).
+  static uint64_t layerChanges();
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }

@@ -51,7 +51,16 @@ ObjectTable& Table() { return g_table; }
 
 Object::Object() : handle_(Table().Acquire(this)) {}
 
-Object::~Object() { Table().Release(handle_); }
+namespace {
+uint64_t g_frees = 0;
+}  // namespace
+
+Object::~Object() {
+  Table().Release(handle_);
+  ++g_frees;
+}
+
+uint64_t Object::frees() { return g_frees; }
 
 Object* Object::FromHandle(ObjectHandle h) {
   auto& slots = Table().slots;

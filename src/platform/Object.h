@@ -38,6 +38,9 @@ class Object {
 
   // The object a handle names, or null when it has been freed. Main thread only.
   static Object* FromHandle(ObjectHandle h);
+  // Moves on whenever an object is freed: while it stands still, every handle still names what
+  // it named (code that calls out and must notice its objects going checks this first).
+  static uint64_t frees();
 
  private:
   ObjectHandle handle_;

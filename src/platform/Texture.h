@@ -3,7 +3,8 @@
 // Pixel data stays in memory, so textures work in headless runs without any GL context; the GL
 // texture is made on the first draw in a context (and made again for a new context). A picture
 // file is only checked when it loads (its size read from the header); its pixels are decoded the
-// first time they are needed, so a run that draws nothing never decodes any.
+// first time they are needed, so a run that draws nothing never decodes any, and let go once
+// they are in GL (the file has them, should they be needed again).
 // A sprite shares the Texture asset of its file and switches it to clamped edges. Sprite files
 // may have a sidecar "<name>.sprite.json" with {"border": [l, b, r, t],
 // "pivot": [x, y], "pixelsPerUnit": 100, "rect": [x, y, w, h]} (pixels, y up from the bottom).
@@ -71,8 +72,10 @@ class Texture final : public Asset {
   void Decode() const;
   mutable PixelBuffer pixels_;
   int width_ = 0, height_ = 0;
-  mutable std::string pendingFile_;  // a picture file not decoded yet
+  std::string file_;                 // the picture file the pixels come from ("" = made at run time)
   std::string label_;                // the file for error lines
+  mutable bool decoded_ = false;     // pixels_ holds the file's pixels
+  mutable bool broken_ = false;      // the file could not be decoded (told once)
   std::string name_;
   bool repeat_ = true;
   mutable std::unique_ptr<Gpu> gpu_;

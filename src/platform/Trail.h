@@ -8,8 +8,9 @@
 
 #include "platform/Renderer.h"
 
-#include <deque>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace sr {
 
@@ -28,7 +29,10 @@ class TrailRenderer final : public Renderer {
   void Clear();
   int positionCount() const { return static_cast<int>(points_.size()); }
   // World position of point `index` (0 = oldest).
-  Vec3 GetPosition(int index) const { return points_.at(static_cast<size_t>(index)).position; }
+  Vec3 GetPosition(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= points_.size()) throw std::out_of_range("TrailRenderer::GetPosition");
+    return points_[static_cast<size_t>(index)].position;
+  }
 
   void Reflect(FieldVisitor& v) override;
   void OnEnable() override;
@@ -43,7 +47,29 @@ class TrailRenderer final : public Renderer {
     Vec3 position;
     double born;
   };
-  std::deque<Point> points_;
+  // The points, oldest first, in one block used as a ring: thousands of bullets each push a
+  // point and drop one every frame, so no allocation per point and one place in memory per trail.
+  class Points {
+   public:
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    void clear() { first_ = count_ = 0; }
+    const Point& operator[](size_t i) const { return ring_[(first_ + i) & (ring_.size() - 1)]; }
+    Point& operator[](size_t i) { return ring_[(first_ + i) & (ring_.size() - 1)]; }
+    const Point& front() const { return (*this)[0]; }
+    const Point& back() const { return (*this)[count_ - 1]; }
+    Point& back() { return (*this)[count_ - 1]; }
+    void pop_front() {
+      first_ = (first_ + 1) & (ring_.size() - 1);
+      --count_;
+    }
+    void push_back(const Point& p);
+
+   private:
+    std::vector<Point> ring_;  // a power of two long, or empty
+    size_t first_ = 0, count_ = 0;
+  };
+  Points points_;
   mutable std::unique_ptr<Mesh> ribbon_;
 };
 

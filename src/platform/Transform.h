@@ -119,26 +119,28 @@ class Transform final : public Component {
   void UpdateWorld() const;
   void DetachFromParent();
 
-  Vec3 localPosition_{0};
-  Quat localRotation_{1, 0, 0, 0};
-  Vec3 localScale_{1};
-  Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
-
-  mutable Mat4 world_{1};
-  mutable Quat worldRotation_{1, 0, 0, 0};
-  mutable bool dirty_ = true;
-  bool interfaceChanged_ = false;  // see MarkInterfaceChanged
-  bool layoutBelow_ = false;
-  RectTransform* rectTransform_ = nullptr;
+  // Grouped by use: what marking and recomputing the world matrix read comes first, in as few
+  // cache lines as the fields fit in (a step re-places thousands of transforms); then what only
+  // some readers want.
   uint32_t placementChanges_ = 0;
-  mutable Mat4 inverse_{1};            // of world_, made on demand (bullets' parents ask every step)
+  mutable bool dirty_ = true;
+  mutable bool localRotationStale_ = true;
   mutable bool inverseStale_ = true;
   mutable bool rotationStale_ = true;
+  Vec3 localPosition_{0};
+  Vec3 localScale_{1};
+  Transform* parent_ = nullptr;
+  RectTransform* rectTransform_ = nullptr;
+  std::vector<Transform*> children_;
+  mutable Mat4 world_{1};
   // The local rotation as a matrix, kept while the rotation does not change (movers that only
   // move, like bullets, then compose their matrix without converting the quaternion each step).
   mutable glm::mat3 localRotationMatrix_{1};
-  mutable bool localRotationStale_ = true;
+  Quat localRotation_{1, 0, 0, 0};
+  bool interfaceChanged_ = false;  // see MarkInterfaceChanged
+  bool layoutBelow_ = false;
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Mat4 inverse_{1};  // of world_, made on demand (bullets' parents ask every step)
 };
 
 }  // namespace sr

@@ -206,7 +206,7 @@ void World::RunStarts() {
     c->startQueued_ = false;
     if (!c->live_ || c->started_) continue;  // re-queued when it becomes live again
     c->started_ = true;
-    if (c->Type().callbacks & kCallbackStart) Invoke(c, "Start", [c] { c->Start(); });
+    if (c->callbacks() & kCallbackStart) Invoke(c, "Start", [c] { c->Start(); });
   }
   startQueue_.clear();
 }
@@ -237,7 +237,7 @@ void World::Compact(CallbackList& list, int32_t Component::*slot) {
 }
 
 void World::Register(Component* c) {
-  uint32_t mask = c->Type().callbacks;
+  uint32_t mask = c->callbacks();
   auto add = [c](CallbackList& list, int32_t Component::*slot) {
     c->*slot = static_cast<int32_t>(list.items.size());
     list.items.push_back(c);

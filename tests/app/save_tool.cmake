@@ -68,7 +68,12 @@ run(decode --passphrase Other999 ${OUT}/other.dat)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "decode --passphrase failed (${rc}): ${err}")
 endif()
-expect_refused("padding" decode ${OUT}/other.dat)
+# The salt and IV are random, so about one wrong key in 256 leaves valid padding over garbage:
+# the refusal then names the JSON instead. Either way it is one line and exit code 1.
+run(decode ${OUT}/other.dat)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "^squadrun-save: [^\n]*(padding|JSON)[^\n]*\n$")
+  message(FATAL_ERROR "a wrong passphrase was not refused in one line (${rc}): '${err}'")
+endif()
 string(FIND "${err}" "Other999" shown)
 if(NOT shown EQUAL -1)
   message(FATAL_ERROR "an error line shows the passphrase: ${err}")

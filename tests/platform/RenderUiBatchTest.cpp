@@ -108,6 +108,35 @@ TEST_F(RenderUiBatchTest, TextureAndGreyScaleLook) {
   EXPECT_NEAR(grey.r, 0.299f, 0.05f);
 }
 
+// A picture drawn smaller than it is samples its smaller levels: each the filtered picture, down to
+// one texel. Odd sides filter around each new texel's centre (a 3×3 picture shrinks to its middle).
+TEST_F(RenderUiBatchTest, ShrunkPicturesShowTheirFilteredLevels) {
+  struct Case {
+    const char* what;
+    int width, height;
+    std::function<Color(int x, int y)> texel;
+    float drawnSize;
+    Color expect;
+  } cases[] = {
+      {"checks of red and blue", 64, 64, [](int x, int y) { return (x + y) % 2 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1); },
+       4, {0.5f, 0, 0.5f, 1}},
+      {"red middle of nine", 3, 3, [](int x, int y) { return x == 1 && y == 1 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1); },
+       1, {1, 0, 0, 1}},
+      {"two columns, one row", 2, 1, [](int x, int) { return x == 0 ? Color(1, 1, 1, 1) : Color(0, 0, 0, 1); },
+       1, {0.5f, 0.5f, 0.5f, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PixelBuffer pixels(c.width, c.height);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) pixels.Set(x, y, c.texel(x, y));
+    auto texture = Texture::FromPixels(pixels);
+    texture->SetRepeat(false);
+    DrawOnce([&](UiBatch& ui) { ui.DrawImage({40, 40, c.drawnSize, c.drawnSize}, UiPaint{texture.get(), {0, 0, 1, 1}, Color::White()}); });
+    EXPECT_TRUE(test::Near(Pixel(40, 40), c.expect, 0.08f)) << Pixel(40, 40).r << " " << Pixel(40, 40).g << " " << Pixel(40, 40).b;
+  }
+}
+
 TEST_F(RenderUiBatchTest, TextDrawsInsideItsBoxOnly) {
   Font* font = Font::Default();
   ASSERT_NE(font, nullptr);

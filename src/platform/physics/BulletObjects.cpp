@@ -4,8 +4,21 @@
 
 namespace sr {
 
+namespace {
+// Bullet's pools of contact manifolds and pair algorithms come filled up front (4,096 of each by
+// default, 4 MiB written at start), and allocate beyond them when they run out. A level of the
+// game keeps a few dozen contact manifolds at most (25 over 30 levels of autoplay), so smaller
+// pools still hold them all.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+}  // namespace
+
 BulletWorld::BulletWorld(btOverlapFilterCallback* filter)
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : config_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),

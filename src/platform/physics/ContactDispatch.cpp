@@ -14,9 +14,10 @@ bool CallComponents(const Ref<GameObject>& alive, GameObject* object, const Comp
                     uint32_t kind, const Ref<Collider>& other, const char* name, F&& call) {
   for (size_t i = 0; i < object->components().size(); ++i) {
     Component* c = object->components()[i].get();
-    if (c == skip1 || c == skip2 || !(c->Type().callbacks & kind)) continue;
+    if (c == skip1 || c == skip2 || !(c->callbacks() & kind)) continue;
+    uint64_t frees = Object::frees();
     World::Invoke(c, name, [&] { call(*c); });
-    if (!alive || !other) return false;
+    if (Object::frees() != frees && (!alive || !other)) return false;
   }
   return true;
 }

@@ -432,9 +432,12 @@ void PhysicsWorld::CollectProjectileContacts(std::vector<FoundContact>& found) {
   if (targetsDirty_) RebuildTargets();
   else UpdateMovedTargets();
   grid_.Prepare();
+  // Layers are read again only when some object's layer changed since the last step.
+  bool layersMoved = GameObject::layerChanges() != layersSeen_;
+  layersSeen_ = GameObject::layerChanges();
   for (size_t i = 0; i < projectiles_.size(); ++i) {
     Projectile& p = projectiles_[i];
-    if (p.object->layer() != p.layer) {
+    if (layersMoved && p.object->layer() != p.layer) {
       Queue(p.slot);  // its new layer may not even be a projectile layer
       continue;
     }

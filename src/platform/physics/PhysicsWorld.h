@@ -120,6 +120,7 @@ class PhysicsWorld final : public WorldSystem {
   std::vector<FoundPoint> points_;
   std::vector<ContactEvent> events_;
   bool targetsDirty_ = true;
+  uint64_t layersSeen_ = 0;
   bool autoSimulation_ = true;
   bool queriesHitTriggers_ = true;
 };

@@ -105,22 +105,66 @@ Program BuildProgram(const char* label, const std::string& vertexSource, const s
   return Program(program);
 }
 
+RgbaImage HalveRgba(const RgbaImage& src) {
+  RgbaImage dst;
+  dst.width = std::max(1, src.width / 2);
+  dst.height = std::max(1, src.height / 2);
+  dst.rgba.resize(static_cast<size_t>(dst.width) * static_cast<size_t>(dst.height) * 4);
+  // Per axis: the two source texels around each destination texel's centre and the weight of
+  // the second, as linear filtering samples there.
+  struct Tap {
+    int first, second;
+    float weight;
+  };
+  auto taps = [](int from, int to) {
+    std::vector<Tap> t(static_cast<size_t>(to));
+    for (int i = 0; i < to; ++i) {
+      float x = std::max(0.0f, (static_cast<float>(i) + 0.5f) * static_cast<float>(from) / static_cast<float>(to) - 0.5f);
+      int a = std::min(static_cast<int>(x), from - 1);
+      t[static_cast<size_t>(i)] = {a, std::min(a + 1, from - 1), x - static_cast<float>(a)};
+    }
+    return t;
+  };
+  const std::vector<Tap> xs = taps(src.width, dst.width), ys = taps(src.height, dst.height);
+  auto at = [&](int x, int y) { return &src.rgba[(static_cast<size_t>(y) * static_cast<size_t>(src.width) + static_cast<size_t>(x)) * 4]; };
+  uint8_t* out = dst.rgba.data();
+  for (const Tap& ty : ys) {
+    for (const Tap& tx : xs) {
+      const uint8_t *p00 = at(tx.first, ty.first), *p10 = at(tx.second, ty.first);
+      const uint8_t *p01 = at(tx.first, ty.second), *p11 = at(tx.second, ty.second);
+      for (int c = 0; c < 4; ++c) {
+        float top = static_cast<float>(p00[c]) + (static_cast<float>(p10[c]) - static_cast<float>(p00[c])) * tx.weight;
+        float bottom = static_cast<float>(p01[c]) + (static_cast<float>(p11[c]) - static_cast<float>(p01[c])) * tx.weight;
+        *out++ = static_cast<uint8_t>(top + (bottom - top) * ty.weight + 0.5f);
+      }
+    }
+  }
+  return dst;
+}
+
 void UploadRgba(GLuint texture, int width, int height, const uint8_t* topDownRgba, bool mipmaps, bool repeat) {
   // GL's first row is the bottom one: flip while copying.
   size_t rowBytes = static_cast<size_t>(width) * 4;
-  std::vector<uint8_t> flipped(rowBytes * static_cast<size_t>(height));
+  RgbaImage level{width, height, std::vector<uint8_t>(rowBytes * static_cast<size_t>(height))};
   for (int y = 0; y < height; ++y)
     std::copy_n(topDownRgba + rowBytes * static_cast<size_t>(height - 1 - y), rowBytes,
-                flipped.data() + rowBytes * static_cast<size_t>(y));
+                level.rgba.data() + rowBytes * static_cast<size_t>(y));
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
   GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (mipmaps) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // Made here rather than by glGenerateMipmap: Mesa's software driver draws each level with a
+    // shader of its own, compiled the first time per kind of texture (80-110 ms, then 3-10 ms a
+    // texture), where halving on the CPU takes microseconds and gives the same levels.
+    for (GLint index = 1; level.width > 1 || level.height > 1; ++index) {
+      level = HalveRgba(level);
+      glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   level.rgba.data());
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

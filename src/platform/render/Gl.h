@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace sr::gl {
 
@@ -93,6 +94,15 @@ IndexedVertices MakeIndexedVertices(GLsizei stride, std::initializer_list<Vertex
 // Compiles and links a program from GLSL ES 3.00 sources (without the #version line). On failure
 // logs the compiler's message tagged with `label` and returns an empty program.
 Program BuildProgram(const char* label, const std::string& vertexSource, const std::string& fragmentSource);
+
+// RGBA8 pixels of one mipmap level, rows in GL's order (bottom row first).
+struct RgbaImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+// The next smaller mipmap level (half the size, at least 1×1), filtered as linear sampling at
+// each new texel's centre does: the mean of 2×2 texels where a side is even.
+RgbaImage HalveRgba(const RgbaImage& level);
 
 // Uploads RGBA8 rows (top row first) so that texture coordinate (0,0) is the bottom-left corner.
 void UploadRgba(GLuint texture, int width, int height, const uint8_t* topDownRgba, bool mipmaps, bool repeat);

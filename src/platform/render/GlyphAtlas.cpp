@@ -11,7 +11,9 @@
 namespace sr {
 
 namespace {
-constexpr int kPageSize = 1024;
+// Wide pages: a row holds many glyphs, and the game's glyphs (a few sizes of one font) fill
+// about 400 rows of one.
+constexpr int kPageWidth = 1024, kPageHeight = 512;
 constexpr int kPadding = 2;  // empty pixels around each glyph so that filtering never bleeds
 }  // namespace
 
@@ -30,14 +32,14 @@ struct GlyphAtlas::Impl {
 
   bool Place(const PixelBuffer& pixels, Glyph* g) {
     int w = pixels.width + kPadding, h = pixels.height + kPadding;
-    if (w > kPageSize || h > kPageSize) return false;
-    if (pages.empty() || x + w > kPageSize) {
+    if (w > kPageWidth || h > kPageHeight) return false;
+    if (pages.empty() || x + w > kPageWidth) {
       x = 0;
       y += rowHeight;
       rowHeight = 0;
     }
-    if (pages.empty() || y + h > kPageSize) {
-      auto page = Texture::FromPixels(PixelBuffer(kPageSize, kPageSize), "GlyphAtlas");
+    if (pages.empty() || y + h > kPageHeight) {
+      auto page = Texture::FromPixels(PixelBuffer(kPageWidth, kPageHeight), "GlyphAtlas");
       page->SetRepeat(false);
       pages.push_back(page.release());
       x = y = rowHeight = 0;
@@ -45,11 +47,11 @@ struct GlyphAtlas::Impl {
     Texture* page = pages.back();
     PixelBuffer& dst = page->EditPixels();
     for (int row = 0; row < pixels.height; ++row)
-      std::memcpy(&dst.rgba[(static_cast<size_t>(y + row) * kPageSize + x) * 4], &pixels.rgba[static_cast<size_t>(row) * pixels.width * 4],
+      std::memcpy(&dst.rgba[(static_cast<size_t>(y + row) * kPageWidth + x) * 4], &pixels.rgba[static_cast<size_t>(row) * pixels.width * 4],
                   static_cast<size_t>(pixels.width) * 4);
     // Rows are stored top-down while v grows upwards.
-    float u0 = static_cast<float>(x) / kPageSize, u1 = static_cast<float>(x + pixels.width) / kPageSize;
-    float v1 = 1.0f - static_cast<float>(y) / kPageSize, v0 = 1.0f - static_cast<float>(y + pixels.height) / kPageSize;
+    float u0 = static_cast<float>(x) / kPageWidth, u1 = static_cast<float>(x + pixels.width) / kPageWidth;
+    float v1 = 1.0f - static_cast<float>(y) / kPageHeight, v0 = 1.0f - static_cast<float>(y + pixels.height) / kPageHeight;
     g->uv = {u0, v0, u1, v1};
     g->page = page;
     x += w;

@@ -2,7 +2,7 @@
 //
 // Labels that change every frame (hit points under fire) then cost a layout, not a rendering
 // and an upload, and every label of the scene draws from the same picture in one batch. Pages
-// are 1024² and are added when one fills; glyphs are never evicted (a game shows a few hundred
+// are 1024×512 and are added when one fills; glyphs are never evicted (a game shows a few hundred
 // distinct ones). Process-wide, main thread only.
 #pragma once
 

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 namespace sr {
 
@@ -122,7 +121,7 @@ std::unique_ptr<Texture> Texture::LoadAsset(const AssetSource& source) {
     auto texture = std::make_unique<Texture>();
     texture->width_ = width;
     texture->height_ = height;
-    texture->pendingFile_ = std::move(file);
+    texture->file_ = std::move(file);
     texture->label_ = source.label;
     texture->name_ = source.path;
     return texture;
@@ -145,27 +144,31 @@ std::unique_ptr<Texture> Texture::FromPixels(PixelBuffer pixels, std::string nam
 }
 
 void Texture::Decode() const {
-  std::string file = std::exchange(pendingFile_, {});
   std::string error;
-  if (LoadImageFile(file, &pixels_, &error) && pixels_.width == width_ && pixels_.height == height_) return;
+  if (LoadImageFile(file_, &pixels_, &error) && pixels_.width == width_ && pixels_.height == height_) {
+    decoded_ = true;
+    return;
+  }
   if (error.empty()) error = "its pixels do not match the size in its header";
   Debug::LogError("[Render] " + label_ + ": cannot read the picture: " + error);
+  broken_ = true;
   pixels_ = {};
 }
 
 const PixelBuffer& Texture::pixels() const {
-  if (!pendingFile_.empty()) Decode();
+  if (!file_.empty() && !decoded_ && !broken_) Decode();
   return pixels_;
 }
 
 PixelBuffer& Texture::EditPixels() {
-  if (!pendingFile_.empty()) Decode();
+  pixels();
+  file_.clear();  // the edited pixels are the only copy now
   gpuStale_ = true;
   return pixels_;
 }
 
 void Texture::SetPixels(PixelBuffer pixels) {
-  pendingFile_.clear();
+  file_.clear();
   pixels_ = std::move(pixels);
   width_ = pixels_.width;
   height_ = pixels_.height;
@@ -189,6 +192,10 @@ unsigned Texture::GlName() const {
     if (!p.empty()) gl::UploadRgba(gpu_->texture.get(), p.width, p.height, p.rgba.data(), true, repeat_);
     else if (width_ > 0) gl::UploadRgba(gpu_->texture.get(), 1, 1, kWhite, false, repeat_);  // a picture that failed
     gpuStale_ = false;
+    if (decoded_) {
+      pixels_ = {};
+      decoded_ = false;
+    }
   }
   return gpu_->texture.get();
 }

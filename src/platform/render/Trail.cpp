@@ -4,6 +4,8 @@
 #include "platform/Time.h"
 #include "platform/render/RenderQueue.h"
 
+#include <algorithm>
+
 namespace sr {
 
 TrailRenderer::TrailRenderer() = default;
@@ -23,6 +25,17 @@ void TrailRenderer::Reflect(FieldVisitor& v) {
   v("endColor", endColor);
   v("minVertexDistance", minVertexDistance);
   v("emitting", emitting);
+}
+
+void TrailRenderer::Points::push_back(const Point& p) {
+  if (count_ == ring_.size()) {  // full: twice the room, the points unrolled oldest first
+    std::vector<Point> grown(std::max<size_t>(16, ring_.size() * 2));
+    for (size_t i = 0; i < count_; ++i) grown[i] = (*this)[i];
+    ring_ = std::move(grown);
+    first_ = 0;
+  }
+  ring_[(first_ + count_) & (ring_.size() - 1)] = p;
+  ++count_;
 }
 
 void TrailRenderer::Clear() { points_.clear(); }

@@ -48,7 +48,7 @@ void Call(Component* c, PointerEvent e, PointerEventData& d) {
 
 bool HasHandler(const GameObject* go, uint32_t bit) {
   for (const auto& c : go->components())
-    if ((c->Type().callbacks & bit) && c->isActiveAndEnabled()) return true;
+    if ((c->callbacks() & bit) && c->isActiveAndEnabled()) return true;
   return false;
 }
 
@@ -60,7 +60,7 @@ bool PointerRouter::Execute(GameObject* object, PointerEvent event, PointerEvent
   // Handlers may add or destroy components: collect first, call those still live.
   std::vector<Ref<Component>> handlers;
   for (const auto& c : object->components())
-    if ((c->Type().callbacks & bit) && c->isActiveAndEnabled()) handlers.emplace_back(c.get());
+    if ((c->callbacks() & bit) && c->isActiveAndEnabled()) handlers.emplace_back(c.get());
   for (const auto& ref : handlers) {
     Component* c = ref.get();
     if (c && c->isActiveAndEnabled()) World::Invoke(c, NameOf(event), [&] { Call(c, event, data); });
