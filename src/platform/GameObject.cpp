@@ -14,9 +14,12 @@ uint64_t g_layerChanges = 0;
 }  // namespace
 
 GameObject::GameObject(World* world, std::string name)
-    : world_(world), name_(std::move(name)), transform_(this) {}
+    : world_(world), transform_(this), name_(std::move(name)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  // Components go before the transform and the names they may still read.
+  components_.clear();
+}
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
   World* world = World::Current();

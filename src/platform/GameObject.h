@@ -119,18 +119,20 @@ class GameObject final : public Object {
   friend class LayoutManager;
   GameObject(World* world, std::string name);
 
+  // What every frame reads of thousands of objects (flags, components, placement) first, the
+  // names last.
   World* world_;
-  std::string name_;
-  std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroying_ = false;
   bool prefabAsset_ = false;  // set on the root of a prefab asset
+  std::vector<std::unique_ptr<Component>> components_;
   Layout* layout_ = nullptr;  // set on roots only
   size_t worldIndex_ = 0;
   Transform transform_;
-  std::vector<std::unique_ptr<Component>> components_;
+  std::string name_;
+  std::string tag_ = "Untagged";
 };
 
 // ---- Component helpers that need GameObject ----
