@@ -125,9 +125,19 @@ RgbaImage HalveRgba(const RgbaImage& src) {
     }
     return t;
   };
-  const std::vector<Tap> xs = taps(src.width, dst.width), ys = taps(src.height, dst.height);
   auto at = [&](int x, int y) { return &src.rgba[(static_cast<size_t>(y) * static_cast<size_t>(src.width) + static_cast<size_t>(x)) * 4]; };
   uint8_t* out = dst.rgba.data();
+  if (src.width % 2 == 0 && src.height % 2 == 0) {
+    // Even sides (most pictures, every atlas page): the rounded mean of each 2×2 block, which is
+    // what the filtering below gives there.
+    for (int y = 0; y < dst.height; ++y)
+      for (int x = 0; x < dst.width; ++x) {
+        const uint8_t *a = at(2 * x, 2 * y), *b = at(2 * x + 1, 2 * y), *c = at(2 * x, 2 * y + 1), *d = at(2 * x + 1, 2 * y + 1);
+        for (int k = 0; k < 4; ++k) *out++ = static_cast<uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) >> 2);
+      }
+    return dst;
+  }
+  const std::vector<Tap> xs = taps(src.width, dst.width), ys = taps(src.height, dst.height);
   for (const Tap& ty : ys) {
     for (const Tap& tx : xs) {
       const uint8_t *p00 = at(tx.first, ty.first), *p10 = at(tx.second, ty.first);

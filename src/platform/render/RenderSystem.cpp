@@ -68,6 +68,12 @@ Light* LightOf(World* world) { return Light::main(*world); }
 void RenderSystem::Render() {
   if (!context_) return;
   context_->MakeCurrent();
+  // Off-screen nothing paces the frames as a window's buffer swap does: the driver would queue
+  // frame after frame faster than it draws them and hold the data of each (about 2 MiB a frame
+  // of the game, 100+ MiB before its queue is full). The last frame is drawn while this one's
+  // logic runs and waited for before this one is put together: one frame's data at a time
+  // (20 MiB less at the peak than with a frame still drawing while the next is built).
+  if (!context_->presentsToWindow()) glFinish();
   World* world = impl_->world;
   size_ = glm::max(context_->DrawableSize(), glm::ivec2(1));
   // The game's screen size follows the surface (cameras' aspect, interface scale).
@@ -108,13 +114,10 @@ void RenderSystem::Render() {
   }
   impl_->target.Resolve();
   DrawOverlays();
-  // Off-screen nothing paces the frames as a window's buffer swap does: the driver would queue
-  // frame after frame faster than it draws them and hold the data of each (about 2 MiB a frame
-  // of the game, 100+ MiB before its queue is full). Each frame is drawn before the next starts:
-  // one frame's data at a time (20 MiB less at the peak than with one frame kept in flight, for
-  // the overlap of one frame's drawing with the next one's logic).
+  // Off-screen the frame is handed to the rasteriser now and waited for when the next one starts
+  // (see the start of Render).
   if (context_->presentsToWindow()) impl_->target.BlitToWindow(context_->DrawableSize());
-  else glFinish();
+  else glFlush();
   impl_->text.EndFrame();
   gl::CheckErrors("RenderSystem::Render");
 }

@@ -40,13 +40,15 @@ void main() {
   gl_Position = u_viewProj * world;
 })";
 
+// Built in variants (see ScenePass::UseProgram): LIT adds the lighting, TEXTURED the picture.
+// Software GL runs both sides of a branch on a uniform, so unlit and untextured draws get
+// programs without that work rather than a switch.
 const char* kSceneFragment = R"(
 in vec3 v_normal;
 in vec3 v_world;
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
-uniform int u_mode;          // 0 lit, 1 unlit
 uniform bool u_grey;
 uniform vec3 u_towardsLight;
 uniform vec3 u_sun;
@@ -57,21 +59,25 @@ uniform vec3 u_fog;
 uniform vec2 u_fogRange;     // start, 1 / (end - start); 0 disables
 out vec4 o_color;
 void main() {
+#ifdef TEXTURED
   vec4 c = texture(u_texture, v_uv) * v_color;
+#else
+  vec4 c = v_color;
+#endif
   if (u_grey) c.rgb = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)));
   vec3 toCamera = u_camera - v_world;
-  if (u_mode == 0) {
-    vec3 n = normalize(v_normal);
-    vec3 v = normalize(toCamera);
-    // Half-Lambert wrap keeps the shadowed side soft, as casual art prefers.
-    float ndl = dot(n, u_towardsLight);
-    float diffuse = clamp(ndl * 0.8 + 0.2, 0.0, 1.0);
-    vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
-    vec3 h = normalize(v + u_towardsLight);
-    float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.22 * step(0.0, ndl);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
-    c.rgb = c.rgb * (ambient + u_sun * diffuse) + u_sun * specular + u_sky * rim;
-  }
+#ifdef LIT
+  vec3 n = normalize(v_normal);
+  vec3 v = normalize(toCamera);
+  // Half-Lambert wrap keeps the shadowed side soft, as casual art prefers.
+  float ndl = dot(n, u_towardsLight);
+  float diffuse = clamp(ndl * 0.8 + 0.2, 0.0, 1.0);
+  vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+  vec3 h = normalize(v + u_towardsLight);
+  float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.22 * step(0.0, ndl);
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+  c.rgb = c.rgb * (ambient + u_sun * diffuse) + u_sun * specular + u_sky * rim;
+#endif
   if (u_fogRange.y > 0.0) {
     float f = clamp((length(toCamera) - u_fogRange.x) * u_fogRange.y, 0.0, 1.0);
     c.rgb = mix(c.rgb, u_fog, f * f * (3.0 - 2.0 * f));
@@ -143,29 +149,53 @@ SceneLighting SceneLighting::From(const Light* light) {
 }
 
 void ScenePass::Prepare() {
-  if (scene_.IsFromCurrentContext()) return;
-  scene_ = gl::BuildProgram("scene", kSceneVertex, kSceneFragment);
+  if (sky_.IsFromCurrentContext()) return;
+  for (Program& p : programs_) p = Program{};
   sky_ = gl::BuildProgram("sky", kSkyVertex, kSkyFragment);
-  GLuint p = scene_.get();
-  uViewProj_ = glGetUniformLocation(p, "u_viewProj");
-  uMode_ = glGetUniformLocation(p, "u_mode");
-  uGrey_ = glGetUniformLocation(p, "u_grey");
-  uTexture_ = glGetUniformLocation(p, "u_texture");
-  uTowardsLight_ = glGetUniformLocation(p, "u_towardsLight");
-  uSun_ = glGetUniformLocation(p, "u_sun");
-  uSky_ = glGetUniformLocation(p, "u_sky");
-  uGround_ = glGetUniformLocation(p, "u_ground");
-  uCamera_ = glGetUniformLocation(p, "u_camera");
-  uFog_ = glGetUniformLocation(p, "u_fog");
-  uFogRange_ = glGetUniformLocation(p, "u_fogRange");
   uSkyTop_ = glGetUniformLocation(sky_.get(), "u_top");
   uSkyBottom_ = glGetUniformLocation(sky_.get(), "u_bottom");
   instances_ = gl::MakeBuffer();
   instanceCapacity_ = 0;
   skyVao_ = gl::MakeVertexArray();
-  white_ = gl::MakeTexture();
-  const uint8_t white[4] = {255, 255, 255, 255};
-  gl::UploadRgba(white_.get(), 1, 1, white, false, false);
+}
+
+ScenePass::Program* ScenePass::UseProgram(bool lit, bool textured) {
+  Program& p = programs_[(lit ? 2 : 0) + (textured ? 1 : 0)];
+  if (!p.built) {
+    p.built = true;
+    std::string defines = std::string(lit ? "#define LIT\n" : "") + (textured ? "#define TEXTURED\n" : "");
+    p.program = gl::BuildProgram(lit ? (textured ? "scene (lit, textured)" : "scene (lit)")
+                                     : (textured ? "scene (unlit, textured)" : "scene (unlit)"),
+                                 kSceneVertex, defines + kSceneFragment);
+    GLuint name = p.program.get();
+    p.viewProj = glGetUniformLocation(name, "u_viewProj");
+    p.grey = glGetUniformLocation(name, "u_grey");
+    p.texture = glGetUniformLocation(name, "u_texture");
+    p.towardsLight = glGetUniformLocation(name, "u_towardsLight");
+    p.sun = glGetUniformLocation(name, "u_sun");
+    p.sky = glGetUniformLocation(name, "u_sky");
+    p.ground = glGetUniformLocation(name, "u_ground");
+    p.camera = glGetUniformLocation(name, "u_camera");
+    p.fog = glGetUniformLocation(name, "u_fog");
+    p.fogRange = glGetUniformLocation(name, "u_fogRange");
+  }
+  if (!p.program) return nullptr;
+  if (current_ != &p) glUseProgram(p.program.get());
+  current_ = &p;
+  if (p.pass != pass_) {  // this pass's camera and light, once per program
+    p.pass = pass_;
+    const PassUniforms& u = passUniforms_;
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &u.viewProjection[0][0]);
+    glUniform1i(p.texture, 0);
+    glUniform3fv(p.towardsLight, 1, &u.lighting.towardsLight[0]);
+    glUniform3f(p.sun, u.lighting.sun.r, u.lighting.sun.g, u.lighting.sun.b);
+    glUniform3f(p.sky, u.lighting.ambientSky.r, u.lighting.ambientSky.g, u.lighting.ambientSky.b);
+    glUniform3f(p.ground, u.lighting.ambientGround.r, u.lighting.ambientGround.g, u.lighting.ambientGround.b);
+    glUniform3fv(p.camera, 1, &u.camera[0]);
+    glUniform3f(p.fog, u.fogColor.r, u.fogColor.g, u.fogColor.b);
+    glUniform2fv(p.fogRange, 1, &u.fogRange[0]);
+  }
+  return &p;
 }
 
 void ScenePass::DrawSky(const Color& top) {
@@ -187,20 +217,13 @@ void ScenePass::DrawSky(const Color& top) {
   glDepthMask(GL_TRUE);
 }
 
-void ScenePass::SetSceneUniforms(const RenderQueue& queue, const Mat4& viewProjection, const SceneLighting& lighting,
-                                 const RenderSettings& settings) {
-  glUseProgram(scene_.get());
-  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProjection[0][0]);
-  glUniform1i(uTexture_, 0);
-  glUniform3fv(uTowardsLight_, 1, &lighting.towardsLight[0]);
-  glUniform3f(uSun_, lighting.sun.r, lighting.sun.g, lighting.sun.b);
-  glUniform3f(uSky_, lighting.ambientSky.r, lighting.ambientSky.g, lighting.ambientSky.b);
-  glUniform3f(uGround_, lighting.ambientGround.r, lighting.ambientGround.g, lighting.ambientGround.b);
-  Vec3 cam = queue.cameraPosition();
-  glUniform3fv(uCamera_, 1, &cam[0]);
-  glUniform3f(uFog_, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
+void ScenePass::BeginPass(const RenderQueue& queue, const Mat4& viewProjection, const SceneLighting& lighting,
+                          const RenderSettings& settings) {
+  ++pass_;
+  current_ = nullptr;
   bool fog = settings.fogEnd > settings.fogStart;
-  glUniform2f(uFogRange_, settings.fogStart, fog ? 1.0f / (settings.fogEnd - settings.fogStart) : 0.0f);
+  passUniforms_ = {viewProjection, lighting, queue.cameraPosition(), settings.fogColor,
+                   Vec2(settings.fogStart, fog ? 1.0f / (settings.fogEnd - settings.fogStart) : 0.0f)};
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -211,7 +234,6 @@ std::pair<size_t, size_t> ScenePass::Draw(RenderQueue& queue, const Mat4& viewPr
   Prepare();
   drawCalls_ = 0;
   auto& items = queue.items();
-  if (!scene_) return {0, 0};
   auto split = std::partition(items.begin(), items.end(), [](const DrawItem& d) { return !IsTransparent(d.shader); });
   std::sort(items.begin(), split, OpaqueLess);
   std::stable_sort(split, items.end(), TransparentLess);
@@ -233,12 +255,12 @@ std::pair<size_t, size_t> ScenePass::Draw(RenderQueue& queue, const Mat4& viewPr
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), scratch_.data());
 
-  SetSceneUniforms(queue, viewProjection, lighting, settings);
+  BeginPass(queue, viewProjection, lighting, settings);
   size_t begin = 0;
   while (begin < items.size()) {
     if (begin == opaqueCount && sky) {
       DrawSky(*sky);
-      SetSceneUniforms(queue, viewProjection, lighting, settings);
+      current_ = nullptr;  // the sky's program is bound now
       sky = nullptr;
     }
     size_t end = begin + 1;
@@ -259,7 +281,9 @@ std::pair<size_t, size_t> ScenePass::Draw(RenderQueue& queue, const Mat4& viewPr
   return {drawCalls_, items.size()};
 }
 
-void ScenePass::SetState(const DrawItem& d) {
+bool ScenePass::SetState(const DrawItem& d) {
+  Program* program = UseProgram(d.shader == ShaderKind::Lit, d.texture != nullptr);
+  if (!program) return false;
   bool transparent = IsTransparent(d.shader);
   if (transparent) {
     glEnable(GL_BLEND);
@@ -272,9 +296,9 @@ void ScenePass::SetState(const DrawItem& d) {
   }
   if (d.twoSided) glDisable(GL_CULL_FACE);
   else glEnable(GL_CULL_FACE);
-  glUniform1i(uMode_, d.shader == ShaderKind::Lit ? 0 : 1);
-  glUniform1i(uGrey_, d.grey ? 1 : 0);
-  glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture->GlName() : white_.get());
+  glUniform1i(program->grey, d.grey ? 1 : 0);
+  if (d.texture) glBindTexture(GL_TEXTURE_2D, d.texture->GlName());
+  return true;
 }
 
 void ScenePass::BindInstances(size_t firstInstance) {
@@ -296,8 +320,7 @@ void ScenePass::BindInstances(size_t firstInstance) {
 
 void ScenePass::DrawRange(const std::vector<DrawItem>& items, size_t begin, size_t end) {
   const DrawItem& d = items[begin];
-  if (d.mesh->indexCount() == 0) return;
-  SetState(d);
+  if (d.mesh->indexCount() == 0 || !SetState(d)) return;
   d.mesh->Bind();
   BindInstances(begin);
   glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.mesh->indexCount()), GL_UNSIGNED_INT, nullptr,
@@ -335,7 +358,7 @@ void ScenePass::DrawMerged(const std::vector<DrawItem>& items, size_t begin, siz
   if (mergedUsed_ == merged_.size()) merged_.push_back(std::make_unique<Mesh>());
   Mesh& mesh = *merged_[mergedUsed_++];
   mesh.SetData(std::move(vertices), std::move(indices));
-  SetState(d);
+  if (!SetState(d)) return;
   mesh.Bind();
   BindInstances(identityInstance_);
   glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount()), GL_UNSIGNED_INT, nullptr, 1);

@@ -7,6 +7,8 @@
 #include "platform/render/Gl.h"
 #include "platform/render/RenderQueue.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -34,25 +36,46 @@ class ScenePass {
     Vec4 color;
     Vec4 uvTransform;
   };
+  // One of the scene's programs: lit or not, with a picture or not. Each is built the first time
+  // a draw needs it, so a frame only compiles what it draws.
+  struct Program {
+    bool built = false;
+    gl::Program program;
+    GLint viewProj = -1, grey = -1, texture = -1, towardsLight = -1, sun = -1, sky = -1, ground = -1, camera = -1,
+          fog = -1, fogRange = -1;
+    uint64_t pass = 0;  // the pass whose camera and light it holds
+  };
+  struct PassUniforms {
+    Mat4 viewProjection{1};
+    SceneLighting lighting;
+    Vec3 camera{0};
+    Color fogColor;
+    Vec2 fogRange{0};
+  };
   void Prepare();
   void DrawSky(const Color& top);
-  void SetSceneUniforms(const RenderQueue& queue, const Mat4& viewProjection, const SceneLighting& lighting,
-                        const RenderSettings& settings);
+  void BeginPass(const RenderQueue& queue, const Mat4& viewProjection, const SceneLighting& lighting,
+                 const RenderSettings& settings);
+  // Binds the program (building it first if needed) with this pass's uniforms; null when it
+  // does not build.
+  Program* UseProgram(bool lit, bool textured);
   void DrawRange(const std::vector<DrawItem>& items, size_t begin, size_t end);
   // Many instances of a small mesh: their vertices are placed on the CPU into one mesh, drawn
   // as a single instance (see the note in the .cpp).
   void DrawMerged(const std::vector<DrawItem>& items, size_t begin, size_t end);
-  void SetState(const DrawItem& d);
+  // False when the draw's program does not build (the draw is skipped).
+  bool SetState(const DrawItem& d);
   void BindInstances(size_t firstInstance);
 
-  gl::Program scene_, sky_;
-  GLint uViewProj_ = -1, uMode_ = -1, uGrey_ = -1, uTexture_ = -1, uTowardsLight_ = -1, uSun_ = -1, uSky_ = -1,
-        uGround_ = -1, uCamera_ = -1, uFog_ = -1, uFogRange_ = -1;
+  std::array<Program, 4> programs_;  // [lit * 2 + textured]
+  Program* current_ = nullptr;       // bound now
+  uint64_t pass_ = 0;
+  PassUniforms passUniforms_;
+  gl::Program sky_;
   GLint uSkyTop_ = -1, uSkyBottom_ = -1;
   gl::Buffer instances_;
   size_t instanceCapacity_ = 0;
   gl::VertexArray skyVao_;
-  gl::Texture white_;
   std::vector<Instance> scratch_;
   size_t identityInstance_ = 0;  // index of an identity instance in the buffer this frame
   std::vector<std::unique_ptr<Mesh>> merged_;  // one per merged batch of the frame (buffers reused)
