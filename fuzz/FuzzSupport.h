@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Debug.h"
+#include "platform/GameObject.h"
 #include "platform/World.h"
 
 #include <cstdio>
@@ -22,6 +23,17 @@ World& QuietWorld();
 [[noreturn]] inline void Broken(const char* promise) {
   std::fprintf(stderr, "broken promise: %s\n", promise);
   std::abort();
+}
+
+// Loads twice with `load` (which answers the root it built, or null), destroying what it built.
+// Templates a load names enter the asset cache on the first load and stay, so objects are counted
+// after it: the second load, failed or not, must leave that count.
+template <class Load>
+void CheckLoadLeavesNoObject(World& world, Load load) {
+  if (GameObject* root = load()) world.DestroyImmediate(root);
+  const size_t objects = world.objectCount();
+  if (GameObject* root = load()) world.DestroyImmediate(root);
+  if (world.objectCount() != objects) Broken("a load leaves no object behind");
 }
 
 inline std::string_view Text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
