@@ -17,6 +17,7 @@
 #include "platform/Text.h"
 #include "platform/TextMesh.h"
 #include "platform/World.h"
+#include "run/Char2048.h"
 #include "run/Collect2048.h"
 #include "run/FinishSection.h"
 #include "run/GateController.h"
@@ -80,9 +81,12 @@ void FlatLabel(const std::string& text, Vec3 at, Color colour, float size = 1.1f
   label->outline = 0.12f;
 }
 
-// The number a pickup shows (its badge), or its level when it has none.
+// The number a pickup shows (its badge), or its level when it has none. The level is read from
+// the pickup's Char2048, which the pickup copies only when it starts: a gift's pickup stays
+// hidden, and so unstarted, until the gift opens.
 std::string PickupNumber(const Collect2048& pickup) {
-  int32_t level = pickup.currentLevel;
+  const Char2048* shooter = pickup.GetComponent<Char2048>();
+  const int32_t level = shooter ? shooter->currentLevel : pickup.currentLevel;
   if (GameObject* skins = pickup.skinTheme2.get()) {
     Transform* t = skins->transform();
     if (level >= 0 && level < t->childCount())
