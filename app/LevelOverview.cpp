@@ -7,6 +7,7 @@
 #include "framework/LevelManager.h"
 #include "framework/Profile.h"
 #include "framework/RunRecorder.h"
+#include "framework/Utility.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/GameObject.h"
@@ -113,7 +114,7 @@ std::vector<Collect2048*> HeldPickups(GameObject& root) {
 void LabelRewards(GameObject& root) {
   auto below = [](Component* c) { return c->transform()->position() - Vec3(0, 0, 1.5f); };
   for (MoneyBox* box : root.GetComponentsInChildren<MoneyBox>()) {
-    FlatLabel(std::to_string(box->hp), box->transform()->position(), kValue);  // the run shows no label on it
+    FlatLabel(Utility::Convert(box->hp), box->transform()->position(), kValue);  // the run shows no label on it
     FlatLabel("+" + std::to_string(MoneyBox::kCoins) + " coins", below(box), kReward, 0.8f);
   }
   for (GiftController* gift : root.GetComponentsInChildren<GiftController>()) {
