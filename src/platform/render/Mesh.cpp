@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <mutex>
+#include <unordered_set>
 
 namespace sr {
 
@@ -13,8 +15,38 @@ struct Mesh::Gpu {
   gl::IndexedVertices arrays;
 };
 
-Mesh::Mesh() = default;
-Mesh::~Mesh() = default;
+namespace {
+// Every live mesh, for MemoryInUse (meshes may be made by worlds on other threads).
+struct MeshRegistry {
+  std::mutex mutex;
+  std::unordered_set<const Mesh*> live;
+};
+MeshRegistry& Registry() {
+  static MeshRegistry* registry = new MeshRegistry();  // outlives the primitives freed at exit
+  return *registry;
+}
+}  // namespace
+
+Mesh::Mesh() {
+  std::lock_guard lock(Registry().mutex);
+  Registry().live.insert(this);
+}
+
+Mesh::~Mesh() {
+  std::lock_guard lock(Registry().mutex);
+  Registry().live.erase(this);
+}
+
+MemoryUse Mesh::MemoryInUse() {
+  MemoryUse use;
+  std::lock_guard lock(Registry().mutex);
+  for (const Mesh* m : Registry().live) {
+    ++use.count;
+    use.cpuBytes += m->vertices_.capacity() * sizeof(MeshVertex) + m->indices_.capacity() * sizeof(uint32_t);
+    if (m->gpu_ && m->gpu_->arrays.vao.IsFromCurrentContext()) use.glBytes += m->glBytes_;
+  }
+  return use;
+}
 
 void Mesh::SetData(std::vector<MeshVertex> vertices, std::vector<uint32_t> indices) {
   vertices_ = std::move(vertices);
@@ -44,6 +76,7 @@ void Mesh::Bind() const {
                  GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)), indices_.data(),
                  GL_STATIC_DRAW);
+    glBytes_ = vertices_.size() * sizeof(MeshVertex) + indices_.size() * sizeof(uint32_t);
     stale_ = false;
   }
 }
