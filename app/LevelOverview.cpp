@@ -7,6 +7,7 @@
 #include "framework/LevelManager.h"
 #include "framework/Profile.h"
 #include "framework/RunRecorder.h"
+#include "framework/Utility.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/GameObject.h"
@@ -17,6 +18,7 @@
 #include "platform/Text.h"
 #include "platform/TextMesh.h"
 #include "platform/World.h"
+#include "run/Char2048.h"
 #include "run/Collect2048.h"
 #include "run/FinishSection.h"
 #include "run/GateController.h"
@@ -80,9 +82,12 @@ void FlatLabel(const std::string& text, Vec3 at, Color colour, float size = 1.1f
   label->outline = 0.12f;
 }
 
-// The number a pickup shows (its badge), or its level when it has none.
+// The number a pickup shows (its badge), or its level when it has none. The level is read from
+// the pickup's Char2048, which the pickup copies only when it starts: a gift's pickup stays
+// hidden, and so unstarted, until the gift opens.
 std::string PickupNumber(const Collect2048& pickup) {
-  int32_t level = pickup.currentLevel;
+  const Char2048* shooter = pickup.GetComponent<Char2048>();
+  const int32_t level = shooter ? shooter->currentLevel : pickup.currentLevel;
   if (GameObject* skins = pickup.skinTheme2.get()) {
     Transform* t = skins->transform();
     if (level >= 0 && level < t->childCount())
@@ -109,7 +114,7 @@ std::vector<Collect2048*> HeldPickups(GameObject& root) {
 void LabelRewards(GameObject& root) {
   auto below = [](Component* c) { return c->transform()->position() - Vec3(0, 0, 1.5f); };
   for (MoneyBox* box : root.GetComponentsInChildren<MoneyBox>()) {
-    FlatLabel(std::to_string(box->hp), box->transform()->position(), kValue);  // the run shows no label on it
+    FlatLabel(Utility::Convert(box->hp), box->transform()->position(), kValue);  // the run shows no label on it
     FlatLabel("+" + std::to_string(MoneyBox::kCoins) + " coins", below(box), kReward, 0.8f);
   }
   for (GiftController* gift : root.GetComponentsInChildren<GiftController>()) {

@@ -83,8 +83,10 @@ UserData UserDataFromJson(std::string_view text, bool rejectUnknownKeys) {
   try {
     json = ReadOrderedJson(text);
   } catch (const JsonTextError& e) {
-    // The pointer's first segment is the field whose value could not be read.
-    std::string field = e.pointer().substr(e.pointer().empty() ? 0 : 1);
+    // In an object, the pointer's first segment is the field whose value could not be read.
+    size_t start = text.find_first_not_of(" \t\r\n");
+    bool object = start != std::string_view::npos && text[start] == '{';
+    std::string field = object ? e.pointer().substr(e.pointer().empty() ? 0 : 1) : "";
     field = field.substr(0, field.find('/'));
     throw UserDataError("not valid JSON (" + (field.empty() ? "" : "field \"" + field + "\", ") + e.what() + ")");
   }

@@ -51,6 +51,14 @@ class GameObject final : public Object {
   template <class T> T* AddComponent() { return static_cast<T*>(AddComponent(ComponentTypeOf<T>())); }
   Component* AddComponent(const ComponentType& type);
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Asks the memory for what a walk of the components reads, in three steps a few objects apart
+  // (each step reads what the one before brought in): loops over thousands of scattered objects
+  // then wait once instead of three times per object. Hints only; nothing is changed.
+  void PrefetchComponentList() const { __builtin_prefetch(&components_); }
+  void PrefetchComponentArray() const { __builtin_prefetch(components_.data()); }
+  void PrefetchComponents() const {
+    for (const auto& c : components_) __builtin_prefetch(c.get());
+  }
 
   template <class T>
   T* GetComponent() const {

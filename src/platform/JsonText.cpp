@@ -58,13 +58,13 @@ class Builder {
 
   Builder(std::string_view text, int maxDepth) : text_(text), maxDepth_(maxDepth) {}
 
-  bool null() { return Put(Json(nullptr)); }
-  bool boolean(bool v) { return Put(Json(v)); }
-  bool number_integer(number_integer_t v) { return Put(Json(v)); }
-  bool number_unsigned(number_unsigned_t v) { return Put(Json(v)); }
-  bool number_float(number_float_t v, const string_t&) { return Put(Json(v)); }
-  bool string(string_t& v) { return Put(Json(std::move(v))); }
-  bool binary(binary_t& v) { return Put(Json::binary(std::move(v))); }
+  bool null() { return Value(Json(nullptr)); }
+  bool boolean(bool v) { return Value(Json(v)); }
+  bool number_integer(number_integer_t v) { return Value(Json(v)); }
+  bool number_unsigned(number_unsigned_t v) { return Value(Json(v)); }
+  bool number_float(number_float_t v, const string_t&) { return Value(Json(v)); }
+  bool string(string_t& v) { return Value(Json(std::move(v))); }
+  bool binary(binary_t& v) { return Value(Json::binary(std::move(v))); }
   bool start_object(std::size_t) { return Open(Json::object(), false); }
   bool start_array(std::size_t) { return Open(Json::array(), true); }
   bool key(string_t& k) {
@@ -92,27 +92,40 @@ class Builder {
     bool hasKey = false;
   };
 
-  // Where the next value goes: the root, the end of the open array, or the open object's key.
-  Json* Slot() {
-    if (frames_.empty()) return &root_;
+  // Places `v` where the next value goes (the root, the end of the open array, the open
+  // object's key, which it consumes) and returns where it is.
+  bool Value(Json&& v) {
+    Put(std::move(v));
+    return true;
+  }
+  Json* Put(Json&& v) {
+    if (frames_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
     Frame& f = frames_.back();
     if (f.array) {
-      f.value->push_back(Json());
+      f.value->push_back(std::move(v));
       return &f.value->back();
     }
-    return &(*f.value)[f.key];
-  }
-  bool Put(Json&& v) {
-    *Slot() = std::move(v);
-    return true;
+    f.hasKey = false;
+    Json& slot = (*f.value)[std::move(f.key)];
+    slot = std::move(v);
+    return &slot;
   }
   bool Open(Json&& container, bool array) {
     if (frames_.size() >= static_cast<size_t>(maxDepth_)) {
       error_.emplace(Pointer(), "nested deeper than " + std::to_string(maxDepth_) + " levels");
       return false;
     }
-    Json* slot = Slot();
-    *slot = std::move(container);
+    // The frame below keeps the key the container is under, for the pointer of a later fault.
+    std::string under = frames_.empty() || frames_.back().array ? std::string() : frames_.back().key;
+    bool keyed = !frames_.empty() && frames_.back().hasKey;
+    Json* slot = Put(std::move(container));
+    if (keyed) {
+      frames_.back().key = std::move(under);
+      frames_.back().hasKey = true;
+    }
     frames_.push_back({slot, array, {}});
     return true;
   }

@@ -69,4 +69,9 @@ Object* Object::FromHandle(ObjectHandle h) {
   return slot.generation == h.generation ? slot.object : nullptr;
 }
 
+void Object::PrefetchHandle(ObjectHandle h) {
+  auto& slots = Table().slots;
+  if (h.index < slots.size()) __builtin_prefetch(&slots[h.index]);
+}
+
 }  // namespace sr

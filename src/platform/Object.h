@@ -38,6 +38,8 @@ class Object {
 
   // The object a handle names, or null when it has been freed. Main thread only.
   static Object* FromHandle(ObjectHandle h);
+  // Asks the memory for the table entry FromHandle(h) will read (a hint; nothing is read).
+  static void PrefetchHandle(ObjectHandle h);
   // Moves on whenever an object is freed: while it stands still, every handle still names what
   // it named (code that calls out and must notice its objects going checks this first).
   static uint64_t frees();

@@ -45,6 +45,14 @@ class Transform final : public Component {
   Vec3 up() const { return rotation() * kVecUp; }
 
   const Mat4& localToWorldMatrix() const;
+  // Asks the memory for what localToWorldMatrix() reads (a hint for loops over thousands of
+  // scattered transforms, given a few transforms ahead; nothing is read or changed).
+  void PrefetchPlacement() const {
+    __builtin_prefetch(&placementChanges_);
+    __builtin_prefetch(&parent_);
+    __builtin_prefetch(&world_);
+    __builtin_prefetch(&localRotationMatrix_);
+  }
   const Mat4& worldToLocalMatrix() const;  // cached until the placement changes
   // Moves on whenever the world placement may have changed since it was last read (its own or a
   // parent's local placement, its parent). Something derived from the placement and kept with

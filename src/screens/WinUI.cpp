@@ -23,11 +23,11 @@ int32_t CoinsLostThisRun() {
   return gameplay ? gameplay->CoinsLost : 0;
 }
 
-// Moves the run's coins (times `multiplier`, less what was spent) into the profile and clears
-// the run's counters, so a second settlement adds nothing.
 // What the profile gains for `multiplier`: the run's coins times it, less what went on guns.
 int32_t Payout(int32_t multiplier) { return multiplier * Gameplay::CoinsEarned() - CoinsLostThisRun(); }
 
+// Moves the run's coins (times `multiplier`, less what was spent) into the profile and clears
+// the run's counters, so a second settlement adds nothing.
 void SettleCoins(int32_t multiplier) {
   Profile::SetCoinAmount(Profile::CoinAmount() + Payout(multiplier));
   Gameplay::SetCoinsEarned(0);
@@ -87,10 +87,15 @@ void WinUI::Start() {
 }
 
 void WinUI::Update() {
-  // From the press of the video button the arrow stands and the multiplier shown is the one paid.
-  if (adsCliked || _videoPending) return;
+  // From the press of the video button the arrow stands and the multiplier shown is the one paid;
+  // once the coins are paid the screen goes with the amount paid (the emptied counters read 0).
+  if (adsCliked || _videoPending || _settled) return;
   if (GameObject* arrow = arrowXMoney.get()) multiply = MultiplierAt(arrow->transform()->localPosition().x);
-  if (Text* label = moneyAds.get()) label->SetText(Utility::Convert(static_cast<double>(Payout(multiply))));
+  ShowAmount(Payout(multiply));
+}
+
+void WinUI::ShowAmount(int32_t coins) {
+  if (Text* label = moneyAds.get()) label->SetText(Utility::Convert(static_cast<double>(coins)));
 }
 
 void WinUI::HoldArrow(bool hold) {
@@ -124,6 +129,7 @@ void WinUI::WatchAd() {
 void WinUI::NoThanks() {
   if (_settled || _videoPending) return;
   _settled = true;
+  ShowAmount(Payout(1));
   SettleCoins(1);
   Ads::ShowInterstitial("level_" + std::to_string(Profile::Level()) + "_Win", [self = Ref<WinUI>(this)] {
     if (WinUI* screen = self.get()) screen->Close();

@@ -57,6 +57,7 @@ class WinUI final : public Scene {
   void WatchAd();
   void HoldArrow(bool hold);  // pauses (or resumes) both legs of the arrow's swing
   void NoThanks();
+  void ShowAmount(int32_t coins);  // the coins offered, or paid
   void Close();
 
   bool _settled = false;       // the coins are in the profile; the buttons do nothing more

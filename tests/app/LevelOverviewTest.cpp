@@ -19,7 +19,9 @@ const std::vector<test::LevelItem> kLevel = {
     {"Prefabs/Gates/FireRateUp", 14, 3, ""},
     {"Prefabs/Obstacles/ObstacleNormal", 30, 0, R"({"Obtacles.hp": 40, "Mover/Pickup:Char2048.currentLevel": 1})"},
     {"Prefabs/Collect2048", 40, 3, R"({"Char2048.currentLevel": 2})"},
-    {"Prefabs/Track/MoneyBox", 50, -3, R"({"MoneyBox.hp": 25})"},
+    {"Prefabs/Track/MoneyBox", 50, -3, R"({"MoneyBox.hp": 2500})"},
+    {"Prefabs/Track/Gift", 60, 3, R"({"GiftController.hp": 30, "GiftController.typeGift": "Gun", "Pickup:Char2048.currentLevel": 2})"},
+    {"Prefabs/Track/Gift", 70, -3, R"({"GiftController.hp": 30, "GiftController.typeGift": "Money"})"},
 };
 
 class LevelOverviewTest : public test::GameRunTest {
@@ -54,8 +56,10 @@ TEST_F(LevelOverviewTest, EveryValueLiesBesideItsItem) {
       {"40", 0, 30},            // an obstacle's hit points
       {"+4", 0, 30},            // ... and the pickup it holds
       {"8", 3, 40},             // a free pickup's number
-      {"25", -3, 50},           // a coin box's hit points ...
+      {"2.5K", -3, 50},         // a coin box's hit points, written as the run writes numbers ...
       {"+50 coins", -3, 50},    // ... and its reward
+      {"gift +8", 3, 60},       // a gun gift's shooter, though its pickup stays hidden until it opens
+      {"gift: coins", -3, 70},  // a money gift
       {"0", -8, 0},             // the ruler, down the road's left side
       {"30", -8, 30},
   };

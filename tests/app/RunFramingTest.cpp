@@ -10,18 +10,21 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Mesh.h"
+#include "platform/RectTransform.h"
 #include "platform/Renderer.h"
 #include "platform/World.h"
 #include "platform/sdl/DesktopPlatform.h"
 #include "run/ChildController.h"
 #include "run/Gameplay.h"
 #include "run/PlayerController.h"
+#include "screens/HomeUI.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -56,10 +59,10 @@ class RunFramingTest : public test::GameRunTest, public ::testing::WithParamInte
     if (platform_) platform_->Attach(world());
   }
 
-  // How far the squad's drawn parts reach out of the picture, in pixels (0: all inside).
-  static float Overhang(const Camera& camera, const PlayerController& runner) {
-    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    float worst = 0;
+  // Calls `corner` with the screen point (pixels, y up; z the depth) of every corner of every
+  // mesh the squad draws: its head, shooters and tail.
+  template <class Corner>
+  static void ProjectSquad(const Camera& camera, const PlayerController& runner, Corner corner) {
     auto visit = [&](const GameObject* root) {
       if (!root) return;
       for (const MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(false)) {
@@ -67,17 +70,35 @@ class RunFramingTest : public test::GameRunTest, public ::testing::WithParamInte
         if (!mesh) continue;
         const Transform* t = r->transform();
         const Vec3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
-        for (int corner = 0; corner < 8; ++corner) {
-          Vec3 local((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
-          Vec3 s = camera.WorldToScreenPoint(t->TransformPoint(local));
-          if (s.z <= 0) return void(worst = std::max(worst, h));  // behind the camera
-          worst = std::max({worst, -s.x, s.x - w, -s.y, s.y - h});
+        for (int c = 0; c < 8; ++c) {
+          Vec3 local((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z);
+          corner(camera.WorldToScreenPoint(t->TransformPoint(local)));
         }
       }
     };
     visit(runner.headRun.get());
     visit(runner.childController ? runner.childController->gameObject() : nullptr);
+  }
+
+  // How far the squad's drawn parts reach out of the picture, in pixels (0: all inside).
+  static float Overhang(const Camera& camera, const PlayerController& runner) {
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    float worst = 0;
+    ProjectSquad(camera, runner, [&](Vec3 s) {
+      if (s.z <= 0) worst = std::max(worst, h);  // behind the camera
+      else worst = std::max({worst, -s.x, s.x - w, -s.y, s.y - h});
+    });
     return worst;
+  }
+
+  // The screen rectangle (pixels, y up) around everything the squad draws.
+  static Rect SquadOnScreen(const Camera& camera, const PlayerController& runner) {
+    Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    ProjectSquad(camera, runner, [&](Vec3 s) {
+      lo = glm::min(lo, Vec2(s));
+      hi = glm::max(hi, Vec2(s));
+    });
+    return Rect::MinMax(lo, hi);
   }
 
   void Shoot(const std::string& side) {
@@ -120,6 +141,26 @@ TEST_P(RunFramingTest, TheWholeSquadStaysInThePictureAtBothSteeringBounds) {
     EXPECT_EQ(worst, 0.0f) << "pixels of the squad out of the picture";
     Shoot(side);
   }
+}
+
+// Before the first drag the home overlay writes its hint above the squad and swings its hand
+// over it, wherever the camera puts the squad on a screen of this shape.
+TEST_P(RunFramingTest, TheStartHintStandsAboveTheSquadAndTheHandSwingsOverIt) {
+  const FramingCase& c = GetParam();
+  BootOnShippedLevel(c.level, c.width, c.height);
+  ASSERT_TRUE(WaitForLevel());
+  HomeUI* home = HomeUI::Instance();
+  ASSERT_NE(home, nullptr);
+  Transform* hint = home->transform()->Find("UpdateUI/Hint");
+  GameObject* hand = home->shop.hand.get();
+  ASSERT_TRUE(hint && hand);
+  const Rect squad = SquadOnScreen(*Camera::main(), *Screen()->playerController);
+  const Rect text = RectTransform::Ensure(hint->gameObject())->WorldBounds();
+  const Rect finger = RectTransform::Ensure(hand)->WorldBounds();
+  EXPECT_GT(text.y, squad.max().y) << "the hint's lower edge against the squad's top, in pixels";
+  EXPECT_LT(text.max().y, static_cast<float>(c.height) * 0.75f) << "the hint is far above the squad";
+  EXPECT_LT(finger.y, squad.max().y) << "the hand's lower edge against the squad's top";
+  EXPECT_GT(finger.max().y, squad.y) << "the hand's upper edge against the squad's foot";
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, RunFramingTest,

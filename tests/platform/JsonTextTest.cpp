@@ -58,9 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                   for (int i = 0; i < 300; ++i) s += "{\"k~/\":";
                   return s + "1" + std::string(300, '}');
                 }(), "/k~0~1/k~0~1/k~0~1/k~0~1/k~0~1/k~0~1/k~0~1/k~0~1/...", "nested deeper"},
-        Refused{"UnfinishedObject", R"({"name": "X", )", "/name", "line 1, column 15: syntax error"},
+        Refused{"UnfinishedObject", R"({"name": "X", )", "", "line 1, column 15: syntax error"},  // between members: the object
         Refused{"TrailingText", R"({"a": 1} x)", "", "expected end of input"},
-        Refused{"CommentsOnlyWhenAllowed", "{\"a\": 1 // no\n}", "/a", "syntax error"},
+        Refused{"CommentsOnlyWhenAllowed", "{\"a\": 1 // no\n}", "", "syntax error"},
         Refused{"Empty", "", "", "line 1, column 1"}),
     [](const auto& param) { return std::string(param.param.name); });
 

@@ -45,6 +45,8 @@ TEST_F(WinScreenTest, NoThanksCreditsTheRunOnceAndLoadsTheNextLevel) {
   EXPECT_EQ(Profile::CoinAmount(), 1500);
   EXPECT_EQ(Gameplay::CoinsEarned(), 0);
   EXPECT_EQ(before->CoinsLost, 0);
+  Step();
+  EXPECT_EQ(win->moneyAds->text(), "500") << "the screen goes with the coins it paid, not with the emptied counters";
   ASSERT_TRUE(WaitForReload(before));
   EXPECT_EQ(Profile::CoinAmount(), 1500);
   EXPECT_FALSE(IsOpen(SceneID::WinUI));

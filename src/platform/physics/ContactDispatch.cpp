@@ -51,9 +51,42 @@ void ContactDispatch::DeliverStep(const std::vector<ContactEvent>& events, const
   for (const ContactEvent& e : events) pending_.push_back(Resolve(e));
   found_ = &found;
   points_ = &points;
-  Deliver(pending_);
+  ++depth_;
+  uint64_t frees = Object::frees();
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    // While nothing has been freed, every object resolved above is still where it was.
+    if (Object::frees() == frees) PrefetchAhead(i);
+    DeliverOne(pending_[i]);
+  }
+  --depth_;
   found_ = nullptr;
   points_ = nullptr;
+}
+
+void ContactDispatch::PrefetchAhead(size_t i) const {
+  // A step's events name thousands of objects scattered in memory, and delivering one reads the
+  // two handles, the two objects, their component lists and their components, each load waiting
+  // for the one before. Each load is asked for some events ahead, one step of the chain at a
+  // time, so that an event finds its data arrived.
+  constexpr size_t kObjects = 12, kLists = 8, kComponents = 4;
+  size_t n = pending_.size();
+  if (i + kObjects < n) {
+    const Pending& p = pending_[i + kObjects];
+    Object::PrefetchHandle(p.a.handle());
+    Object::PrefetchHandle(p.b.handle());
+    if (p.rawObjectA) p.rawObjectA->PrefetchComponentList();
+    if (p.rawObjectB) p.rawObjectB->PrefetchComponentList();
+  }
+  if (i + kLists < n) {
+    const Pending& p = pending_[i + kLists];
+    if (p.rawObjectA) p.rawObjectA->PrefetchComponentArray();
+    if (p.rawObjectB) p.rawObjectB->PrefetchComponentArray();
+  }
+  if (i + kComponents < n) {
+    const Pending& p = pending_[i + kComponents];
+    if (p.rawObjectA) p.rawObjectA->PrefetchComponents();
+    if (p.rawObjectB) p.rawObjectB->PrefetchComponents();
+  }
 }
 
 void ContactDispatch::Deliver(const std::vector<Pending>& pending) {
@@ -63,7 +96,7 @@ void ContactDispatch::Deliver(const std::vector<Pending>& pending) {
 }
 
 bool ContactDispatch::Admit(const Pending& p, ContactSides side) {
-  if (p.event.enter) return tracker_.BeginEnter(p.event.key, p.event.kind, side);
+  if (p.event.enter) return tracker_.BeginEnter(p.event, side);
   return (p.event.sides & side) != 0;
 }
 

@@ -39,6 +39,7 @@ class ContactDispatch {
 
  private:
   void DeliverOne(const Pending& p);
+  void PrefetchAhead(size_t index) const;  // of the step's pending events
   void DeliverCollision(const Pending& p, Collider& a, Collider& b);
   // Whether `side` is to be called now (for an enter, marks it entered).
   bool Admit(const Pending& p, ContactSides side);

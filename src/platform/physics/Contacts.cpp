@@ -46,9 +46,10 @@ void ContactTracker::Update(std::vector<FoundContact>& found, std::vector<Contac
     size_t first = f;
     uint64_t key = found[f].key;
     while (f < found.size() && found[f].key == key) ++f;
+    auto live = static_cast<int32_t>(next_.size());
     next_.push_back({key, found[first].kind, 0, true});
     Count(key, +1);
-    enters_.push_back({key, found[first].kind, true, 0, static_cast<int32_t>(first), static_cast<int32_t>(f - first)});
+    enters_.push_back({key, found[first].kind, true, 0, static_cast<int32_t>(first), static_cast<int32_t>(f - first), live});
   };
   size_t i = 0, f = 0;
   while (i < live_.size() || f < found.size()) {
@@ -77,9 +78,12 @@ ContactTracker::Live* ContactTracker::Find(uint64_t key) {
   return it != live_.end() && it->key == key ? &*it : nullptr;
 }
 
-bool ContactTracker::BeginEnter(uint64_t key, ContactKind kind, ContactSides side) {
-  Live* l = Find(key);
-  if (!l || !l->alive || l->kind != kind || (l->entered & side)) return false;
+bool ContactTracker::BeginEnter(const ContactEvent& enter, ContactSides side) {
+  // The entry the step made stays where it is until the next step (ending a contact only marks
+  // it): no search for the thousands of enters a step delivers.
+  auto at = static_cast<size_t>(enter.live);
+  Live* l = enter.live >= 0 && at < live_.size() && live_[at].key == enter.key ? &live_[at] : Find(enter.key);
+  if (!l || !l->alive || l->kind != enter.kind || (l->entered & side)) return false;
   l->entered |= side;
   return true;
 }

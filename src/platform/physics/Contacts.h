@@ -63,6 +63,7 @@ struct ContactEvent {
   bool enter = false;
   uint8_t sides = 0;                        // exits: the sides whose enter was delivered
   int32_t firstFound = -1, foundCount = 0;  // the step's points of this pair (enters only)
+  int32_t live = -1;  // enters: where the tracker keeps the contact until the next step
 };
 
 class ContactTracker {
@@ -73,7 +74,7 @@ class ContactTracker {
   void Update(std::vector<FoundContact>& found, std::vector<ContactEvent>& events);
   // Marks one side of a contact as entered before its enter is delivered to it. False when the
   // contact ended meanwhile (a callback disabled one of the colliders) or that side has it.
-  bool BeginEnter(uint64_t key, ContactKind kind, ContactSides side);
+  bool BeginEnter(const ContactEvent& enter, ContactSides side);
   bool IsAlive(uint64_t key) const;
   // Ends every contact of a slot now; appends exits for those with a delivered enter.
   void EndContactsOf(uint32_t slot, std::vector<ContactEvent>& exits);

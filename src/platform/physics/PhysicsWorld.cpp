@@ -435,7 +435,9 @@ void PhysicsWorld::CollectProjectileContacts(std::vector<FoundContact>& found) {
   // Layers are read again only when some object's layer changed since the last step.
   bool layersMoved = GameObject::layerChanges() != layersSeen_;
   layersSeen_ = GameObject::layerChanges();
+  constexpr size_t kAhead = 8;  // projectiles whose placement is asked for ahead of their turn
   for (size_t i = 0; i < projectiles_.size(); ++i) {
+    if (i + kAhead < projectiles_.size()) projectiles_[i + kAhead].object->transform()->PrefetchPlacement();
     Projectile& p = projectiles_[i];
     if (layersMoved && p.object->layer() != p.layer) {
       Queue(p.slot);  // its new layer may not even be a projectile layer

@@ -1,0 +1,12 @@
+// The JSON asset loader on a prefab, level or finish template: any text builds a dormant tree, or
+// fails its load leaving no object behind.
+#include "FuzzSupport.h"
+
+#include "platform/JsonLoader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace sr;
+  const std::string text(fuzz::Text(data, size));
+  fuzz::CheckLoadLeavesNoObject(fuzz::QuietWorld(), [&] { return BuildPrefabTree("Fuzz.json", text); });
+  return 0;
+}
