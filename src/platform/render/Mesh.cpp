@@ -6,8 +6,6 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <mutex>
-#include <unordered_set>
 
 namespace sr {
 
@@ -15,36 +13,16 @@ struct Mesh::Gpu {
   gl::IndexedVertices arrays;
 };
 
-namespace {
-// Every live mesh, for MemoryInUse (meshes may be made by worlds on other threads).
-struct MeshRegistry {
-  std::mutex mutex;
-  std::unordered_set<const Mesh*> live;
-};
-MeshRegistry& Registry() {
-  static MeshRegistry* registry = new MeshRegistry();  // outlives the primitives freed at exit
-  return *registry;
-}
-}  // namespace
-
-Mesh::Mesh() {
-  std::lock_guard lock(Registry().mutex);
-  Registry().live.insert(this);
-}
-
-Mesh::~Mesh() {
-  std::lock_guard lock(Registry().mutex);
-  Registry().live.erase(this);
-}
+Mesh::Mesh() { LiveObjects<Mesh>::Add(this); }
+Mesh::~Mesh() { LiveObjects<Mesh>::Remove(this); }
 
 MemoryUse Mesh::MemoryInUse() {
   MemoryUse use;
-  std::lock_guard lock(Registry().mutex);
-  for (const Mesh* m : Registry().live) {
+  LiveObjects<Mesh>::ForEach([&](const Mesh& m) {
     ++use.count;
-    use.cpuBytes += m->vertices_.capacity() * sizeof(MeshVertex) + m->indices_.capacity() * sizeof(uint32_t);
-    if (m->gpu_ && m->gpu_->arrays.vao.IsFromCurrentContext()) use.glBytes += m->glBytes_;
-  }
+    use.cpuBytes += m.vertices_.capacity() * sizeof(MeshVertex) + m.indices_.capacity() * sizeof(uint32_t);
+    if (m.gpu_ && m.gpu_->arrays.vao.IsFromCurrentContext()) use.glBytes += m.glBytes_;
+  });
   return use;
 }
 

@@ -13,8 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <unordered_set>
 
 namespace sr {
 
@@ -114,37 +112,17 @@ struct Texture::Gpu {
   gl::Texture texture;
 };
 
-namespace {
-// Every live texture, for MemoryInUse (textures may be made by worlds on other threads).
-struct TextureRegistry {
-  std::mutex mutex;
-  std::unordered_set<const Texture*> live;
-};
-TextureRegistry& Registry() {
-  static TextureRegistry* registry = new TextureRegistry();  // outlives textures freed at exit
-  return *registry;
-}
-}  // namespace
-
-Texture::Texture() {
-  std::lock_guard lock(Registry().mutex);
-  Registry().live.insert(this);
-}
-
-Texture::~Texture() {
-  std::lock_guard lock(Registry().mutex);
-  Registry().live.erase(this);
-}
+Texture::Texture() { LiveObjects<Texture>::Add(this); }
+Texture::~Texture() { LiveObjects<Texture>::Remove(this); }
 
 std::map<std::string, MemoryUse> Texture::MemoryInUse() {
   std::map<std::string, MemoryUse> out;
-  std::lock_guard lock(Registry().mutex);
-  for (const Texture* t : Registry().live) {
-    MemoryUse& use = out[t->label_.empty() ? t->name_ : "pictures"];
+  LiveObjects<Texture>::ForEach([&](const Texture& t) {
+    MemoryUse& use = out[t.label_.empty() ? t.name_ : "pictures"];
     ++use.count;
-    use.cpuBytes += t->pixels_.rgba.capacity();
-    if (t->gpu_ && t->gpu_->texture.IsFromCurrentContext()) use.glBytes += t->glBytes_;
-  }
+    use.cpuBytes += t.pixels_.rgba.capacity();
+    if (t.gpu_ && t.gpu_->texture.IsFromCurrentContext()) use.glBytes += t.glBytes_;
+  });
   return out;
 }
 
