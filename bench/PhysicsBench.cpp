@@ -240,13 +240,16 @@ class SweptBoxFloor {
   std::vector<uint8_t> fresh_;
 };
 
-void BM_PhysicsFloorSweptBoxes300Boxes(benchmark::State& state) {
-  SweptBoxFloor floor(static_cast<int>(state.range(0)));
+// Times a floor's steps as the step's benchmark times its own, after the same first step and
+// settling steps; each timed step follows an untimed flight. The touching pairs of the last.
+template <class Floor>
+int64_t TimeFloorSteps(benchmark::State& state, Floor& floor) {
   floor.Step();                   // where everything is placed, as the scene's first step
   for (int i = 0; i < 20; ++i) {  // the same settling steps
     floor.Fly();
     floor.Step();
   }
+  if constexpr (requires { floor.counts; }) floor.counts = {};
   int64_t touching = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -255,7 +258,12 @@ void BM_PhysicsFloorSweptBoxes300Boxes(benchmark::State& state) {
     touching = floor.Step();
     benchmark::DoNotOptimize(touching);
   }
-  state.counters["contacts"] = static_cast<double>(touching);
+  return touching;
+}
+
+void BM_PhysicsFloorSweptBoxes300Boxes(benchmark::State& state) {
+  SweptBoxFloor floor(static_cast<int>(state.range(0)));
+  state.counters["contacts"] = static_cast<double>(TimeFloorSteps(state, floor));
 }
 BENCHMARK(BM_PhysicsFloorSweptBoxes300Boxes)->ArgName("bullets")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -312,21 +320,7 @@ class ContactEventFloor {
 
 void BM_PhysicsFloorContactEvents300Boxes(benchmark::State& state) {
   ContactEventFloor floor(static_cast<int>(state.range(0)));
-  floor.Step();
-  for (int i = 0; i < 20; ++i) {
-    floor.Fly();
-    floor.Step();
-  }
-  floor.counts = {};
-  int64_t touching = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    floor.Fly();
-    state.ResumeTiming();
-    touching = floor.Step();
-    benchmark::DoNotOptimize(touching);
-  }
-  state.counters["contacts"] = static_cast<double>(touching);
+  state.counters["contacts"] = static_cast<double>(TimeFloorSteps(state, floor));
   state.counters["enters/step"] = benchmark::Counter(static_cast<double>(floor.counts.enters), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PhysicsFloorContactEvents300Boxes)->ArgName("bullets")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
