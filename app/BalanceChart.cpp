@@ -133,7 +133,7 @@ void DrawBars(Sheet& s, const std::vector<LevelRow>& rows) {
 
 void BuildBalanceChart(const std::vector<LevelRow>& rows, const std::string& title) {
   GameObject* canvas = GameObject::Create("Chart");
-  canvas->AddComponent<Canvas>();
+  canvas->AddComponent<Canvas>()->SetKeepReferenceWidth(true);
   Sheet sheet(canvas);
   DrawFrame(sheet, rows.size(), title);
   DrawBars(sheet, rows);

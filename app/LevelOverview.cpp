@@ -216,7 +216,9 @@ void HideScreens(World& world, GameObject* keep) {
 // The caption band over the top of every column: the level, its finish and the column.
 Text* MakeCaption(int width, GameObject*& canvasObject) {
   canvasObject = GameObject::Create("OverviewCaption");
-  canvasObject->AddComponent<Canvas>()->SetSortingOrder(1000);
+  Canvas* canvas = canvasObject->AddComponent<Canvas>();
+  canvas->SetSortingOrder(1000);
+  canvas->SetKeepReferenceWidth(true);  // the band's height below is worked out from the width
   const float band = static_cast<float>(kHeaderPixels) * Canvas::kReferenceWidth / static_cast<float>(width);
   auto topBand = [&](const char* name, float inset) {
     GameObject* go = GameObject::Create(name, canvasObject->transform());

@@ -2,7 +2,7 @@
 //
 // A screen canvas (the default) covers the whole screen, wherever it sits in the hierarchy: its
 // rectangle is the screen in reference units (1080 wide, the height following the screen's
-// aspect) and its Transform is placed by the canvas so that interface world space is screen
+// aspect; on a screen wider than 9:16, 1920 high and the width following) and its Transform is placed by the canvas so that interface world space is screen
 // pixels (y up). The canvas drives its own Transform, so animate a child panel, not the canvas.
 // A world-space canvas is a rectangle in the 3D scene (a caption over a runner): it keeps its own
 // Transform and size, and is seen through the main camera (each widget drawn as the flat
@@ -24,13 +24,18 @@ class Canvas final : public Behaviour {
   SR_COMPONENT(Canvas)
   SR_NESTED_ENUM(RenderMode, ScreenSpaceOverlay, WorldSpace)
   static constexpr float kReferenceWidth = 1080.0f;
+  static constexpr float kReferenceHeight = 1920.0f;
 
   RenderMode renderMode() const { return renderMode_; }
   void SetRenderMode(RenderMode mode);
 
   int32_t sortingOrder() const { return sortingOrder_; }
   void SetSortingOrder(int32_t order);
-  // Screen pixels per reference unit (screen width / 1080).
+  // A picture drawn for its own shape (a chart, a caption band) keeps all 1080 units across
+  // however wide it is, where a screen of the game would fit its 1920 units of height.
+  bool keepsReferenceWidth() const { return keepReferenceWidth_; }
+  void SetKeepReferenceWidth(bool keep) { keepReferenceWidth_ = keep; }
+  // Screen pixels per reference unit (screen width / 1080, or height / 1920 when that is less).
   float scaleFactor() const { return scaleFactor_; }
 
   // Places a screen canvas over a screen of `width` × `height` pixels (a world-space canvas stays
@@ -60,6 +65,7 @@ class Canvas final : public Behaviour {
 
   RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
   int32_t sortingOrder_ = 0;
+  bool keepReferenceWidth_ = false;
   float scaleFactor_ = 1.0f;
   Placement placed_;  // what the last FitScreen left, to notice others moving the canvas
   bool warned_ = false;

@@ -188,7 +188,12 @@ void World::Frame() {
   RunCallbacks(update_, kCallbackUpdate, &Component::Update, "Update");
   tweens_->Update(time_->deltaTime(), time_->unscaledDeltaTime());
   RunCallbacks(lateUpdate_, kCallbackLateUpdate, &Component::LateUpdate, "LateUpdate");
+  const size_t startsBeforeLoads = startQueue_.size();
   layouts_->ProcessLoads();
+  // What a layout brought in this frame starts before it is first drawn: a screen shows the
+  // state its Start sets up, not its stored defaults for one frame. What the frame's updates
+  // made starts on the next frame, as ever.
+  RunStarts(startsBeforeLoads);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Render();
 
   ProcessTimedDestroys();
@@ -198,9 +203,9 @@ void World::Frame() {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->EndFrame();
 }
 
-void World::RunStarts() {
+void World::RunStarts(size_t from) {
   // Starts may make more components live; those start in the same pass.
-  for (size_t i = 0; i < startQueue_.size(); ++i) {
+  for (size_t i = from; i < startQueue_.size(); ++i) {
     Component* c = startQueue_[i].get();
     if (!c) continue;
     c->startQueued_ = false;
@@ -208,7 +213,7 @@ void World::RunStarts() {
     c->started_ = true;
     if (c->callbacks() & kCallbackStart) Invoke(c, "Start", [c] { c->Start(); });
   }
-  startQueue_.clear();
+  startQueue_.resize(std::min(from, startQueue_.size()));
 }
 
 void World::RunCallbacks(CallbackList& list, uint32_t, void (Component::*fn)(), const char* name) {

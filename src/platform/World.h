@@ -172,7 +172,7 @@ class World {
     double dueTime;
   };
 
-  void RunStarts();
+  void RunStarts(size_t from = 0);  // the queue's entries from `from` on
   void RunCallbacks(CallbackList& list, uint32_t bit, void (Component::*fn)(), const char* name);
   void Register(Component* c);
   void Unregister(Component* c);

@@ -1,5 +1,5 @@
-// Layouts load additively on a later frame with a main-thread notification, unload at the end of
-// a frame, and a missing or broken one ends its load with an error instead of hanging.
+// Layouts load additively on a later frame with a main-thread notification (their components
+// started before that frame is drawn), unload at the end of a frame, and a missing or broken one ends its load with an error instead of hanging.
 #include "support/TestWorld.h"
 
 #include "platform/GameObject.h"
@@ -17,8 +17,9 @@ namespace {
 class Marker : public Behaviour {
   SR_COMPONENT(Marker)
   Ref<GameObject> other;
-  int enabledCount = 0;
+  int enabledCount = 0, startCount = 0;
   void OnEnable() override { ++enabledCount; }
+  void Start() override { ++startCount; }
   void Reflect(FieldVisitor& v) override { v("other", other); }
 };
 
@@ -53,6 +54,7 @@ TEST_F(LayoutTest, LoadCompletesOnALaterFrameWithTheNotificationFirst) {
   auto* marker = root->GetComponent<Marker>();
   ASSERT_NE(marker, nullptr);
   EXPECT_EQ(marker->enabledCount, 1);
+  EXPECT_EQ(marker->startCount, 1) << "started in the frame that loaded it, before that frame is drawn";
   // A reference across root objects of the layout.
   EXPECT_EQ(marker->other.get(), result->rootObjects()[1]->transform()->Find("Leaf")->gameObject());
   EXPECT_EQ(FindObjectOfType<Marker>(), marker);

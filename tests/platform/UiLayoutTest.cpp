@@ -55,11 +55,13 @@ TEST_F(UiLayoutTest, AnchorsPivotAndSizePlaceTheChildInsideItsParent) {
   }
 }
 
-TEST_F(UiLayoutTest, CanvasScalesTheReferenceWidthToTheScreen) {
+TEST_F(UiLayoutTest, CanvasScalesTheReferenceWidthOrOnWideScreensTheReferenceHeightToTheScreen) {
   struct Case {
     int width, height;
     float scale, referenceHeight;
-  } cases[] = {{1080, 1920, 1.0f, 1920}, {540, 960, 0.5f, 1920}, {720, 1600, 720.0f / 1080, 2400}};
+  } cases[] = {{1080, 1920, 1.0f, 1920}, {540, 960, 0.5f, 1920}, {720, 1600, 720.0f / 1080, 2400},
+               // Wider than 9:16 (a tablet): the reference height fits, the width grows.
+               {720, 960, 0.5f, 1920}, {1536, 2048, 2048.0f / 1920, 1920}};
   GameObject* canvas = MakeCanvas();
   // A 100 × 100 badge in the top-right corner.
   RectTransform* badge = MakeRect("Badge", canvas, {0, 0}, {100, 100});

@@ -51,7 +51,7 @@ void ScreenTest::Tap(Button* button) {
 bool ScreenTest::WaitForReload(Gameplay* before, int frames) {
   Ref<Gameplay> old(before);
   for (int i = 0; i < frames; ++i) {
-    if (!old && LevelReady()) return true;
+    if (!old && LevelReady() && SceneManager::IsIdle()) return true;  // and the screens it replaced are gone
     Step();
   }
   return false;

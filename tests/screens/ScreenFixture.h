@@ -28,7 +28,8 @@ class ScreenTest : public WorldTest {
   }
   // Clicks the middle of `button`; fails the test when something else would take the press.
   void Tap(Button* button);
-  // Steps until the gameplay screen `before` is gone and a fresh one has placed its level.
+  // Steps until the gameplay screen `before` is gone, a fresh one has placed its level and the
+  // screen manager has done what the reload asked of it.
   bool WaitForReload(Gameplay* before, int frames = 600);
   // Steps `seconds` of real time (the advert pauses game time, not real time).
   void Wait(float seconds) { StepSeconds(seconds); }

@@ -37,6 +37,19 @@ class WinScreenTest : public test::ScreenTest {
   }
 };
 
+TEST_F(WinScreenTest, TheFirstFrameItIsDrawnInShowsTheOfferAndTheGiftSteps) {
+  Profile::SetLevel(3);
+  Gameplay::SetCoinsEarned(500);
+  SceneManager::OpenScene(SceneID::WinUI);
+  for (int i = 0; i < 120 && !IsOpen(SceneID::WinUI); ++i) Step();
+  auto* win = dynamic_cast<WinUI*>(SceneManager::GetScene(SceneID::WinUI));
+  ASSERT_NE(win, nullptr);
+  // The frame that loaded the screen has drawn it: what it drew is what stands now.
+  EXPECT_NE(win->moneyAds->text(), "0") << "the offer, not the layout's stored 0";
+  ASSERT_FALSE(win->listUnlockGiftCircles.empty());
+  EXPECT_TRUE(win->listUnlockGiftCircles[0]->Complete->activeSelf()) << "the won gift step, not a blank row";
+}
+
 TEST_F(WinScreenTest, NoThanksCreditsTheRunOnceAndLoadsTheNextLevel) {
   WinUI* win = OpenAfterWin(2, 620, 120);
   ASSERT_NE(win, nullptr);
