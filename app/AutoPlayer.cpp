@@ -16,8 +16,16 @@ namespace {
 constexpr float kEdgeMargin = 0.08f;    // share of the screen width the finger keeps from the edges
 constexpr float kStartPixels = 5.0f;    // per frame while the first drag gets going
 constexpr int kStartFrames = 30;        // a first drag that has not started the run by then is retried
-constexpr float kSteerGain = 0.45f;     // share of the remaining distance steered per frame
+constexpr float kSteerGain = 0.45f;     // share of the remaining distance steered in a frame
+constexpr float kSteerFrame = 1.0f / 60;  // ... of up to this long
 constexpr float kMisreadAtSkill0 = 0.35f;  // misread chance of an item at skill 0
+
+// A longer frame steers the share that as many frames of kSteerFrame would, so the finger keeps
+// its pace at long frames instead of taking seconds to change lanes.
+float SteerShare(float frame) {
+  if (frame <= kSteerFrame) return kSteerGain;
+  return 1.0f - std::pow(1.0f - kSteerGain, frame / kSteerFrame);
+}
 
 bool RunOver(Gameplay::State s) {
   return s == Gameplay::State::Win || s == Gameplay::State::Lose || s == Gameplay::State::WinFinish;
@@ -125,7 +133,7 @@ void AutoPlayer::Play(Gameplay& gameplay) {
   }
   targetX_ = planner_.Plan(squad, noticed, [this](const SeenItem& item) { return Misread(item); });
   float maxStep = settings_.steerSpeed * Time::deltaTime();
-  Steer(std::clamp((targetX_ - squad.x) * kSteerGain, -maxStep, maxStep));
+  Steer(std::clamp((targetX_ - squad.x) * SteerShare(Time::deltaTime()), -maxStep, maxStep));
 }
 
 bool AutoPlayer::Misread(const SeenItem& item) {

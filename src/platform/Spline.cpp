@@ -234,11 +234,20 @@ void SplineFollower::SetDistance(float distance) {
   Place(*s);
 }
 
+void SplineFollower::FixedUpdate() {
+  const float seconds = travel_.Step();
+  if (seconds > 0 && SyncSpline()) Travel(seconds);
+}
+
 void SplineFollower::Update() {
-  if (!SyncSpline()) return;
+  const float seconds = travel_.Rest();
+  if (SyncSpline()) Travel(seconds);
+}
+
+void SplineFollower::Travel(float seconds) {
   SplineComputer& s = *spline.get();
   float len = s.length();
-  float step = followSpeed * Time::deltaTime();
+  float step = followSpeed * seconds;
   if (s.closed() && len > 0) {
     SetDistance(distance_ + step);
     return;

@@ -12,6 +12,7 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
+#include "platform/Time.h"
 
 #include <functional>
 #include <vector>
@@ -100,6 +101,11 @@ class SplineComputer final : public Behaviour {
 // Moves its object along a spline at `followSpeed` world units per second of scaled time, facing
 // along the tangent. Speed 0 waits where it is; a negative speed runs backwards. An open spline
 // stops the object at its ends, a closed one carries it round.
+//
+// It moves once a frame; in a frame longer than a physics step it also moves with each of the
+// frame's steps to where it is at that step's time, so that the colliders it carries meet the
+// triggers on their way (a long frame would otherwise carry them over a gate between two
+// steps). Frames up to a physics step long place it exactly as the once-a-frame move does.
 class SplineFollower final : public Behaviour {
   SR_COMPONENT(SplineFollower)
 
@@ -119,15 +125,18 @@ class SplineFollower final : public Behaviour {
   bool isAtEnd() const { return atEnd_; }
 
   void Reflect(FieldVisitor& v) override;
+  void FixedUpdate() override;
   void Update() override;
 
  private:
   bool SyncSpline();  // false when there is nothing to follow
+  void Travel(float seconds);
   void Place(const SplineComputer& s);
 
   ObjectHandle followed_;
   float distance_ = 0;
   bool atEnd_ = false;
+  LongFrameShare travel_;
 };
 
 }  // namespace sr

@@ -58,6 +58,29 @@ namespace {
 TimeState& T() { return World::Current()->time(); }
 }  // namespace
 
+float LongFrameShare::Step() {
+  const TimeState& clock = T();
+  // Only from a share of the last frame, whose time is known, and only in a long frame.
+  if (restFrame_ == 0 || restFrame_ + 1 != clock.frameCount()) return 0;
+  if (!(clock.frameDeltaTime() > clock.fixedDeltaTime())) return 0;
+  const double now = clock.fixedTime();
+  if (!(now > sharedTo_)) return 0;
+  const auto share = static_cast<float>(now - sharedTo_);
+  sharedTo_ = now;
+  stepped_ = true;
+  return share;
+}
+
+float LongFrameShare::Rest() {
+  const TimeState& clock = T();
+  float rest = clock.deltaTime();
+  if (stepped_) rest = std::max(0.0f, static_cast<float>(clock.time() - sharedTo_));
+  stepped_ = false;
+  sharedTo_ = clock.time();
+  restFrame_ = clock.frameCount();
+  return rest;
+}
+
 float Time::deltaTime() { return T().deltaTime(); }
 float Time::unscaledDeltaTime() { return T().unscaledDeltaTime(); }
 float Time::smoothDeltaTime() { return T().smoothDeltaTime(); }

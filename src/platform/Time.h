@@ -23,6 +23,8 @@ class TimeState {
   void SkipSuspendedTime() { skipGap_ = true; }
 
   float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
+  // This frame's scaled step, also inside a fixed step.
+  float frameDeltaTime() const { return deltaTime_; }
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
   float smoothDeltaTime() const { return smoothDeltaTime_; }
   float timeScale() const { return timeScale_; }
@@ -51,6 +53,25 @@ class TimeState {
   bool inFixedStep_ = false;
   bool started_ = false;
   bool skipGap_ = false;
+};
+
+// Shares a long frame's time between its physics steps and its Update, for what must keep pace
+// with the physics: a runner carrying colliders past triggers, shooters launching bullets. In a
+// frame longer than a physics step, each step's share runs from the last share to that step's
+// time, and Update takes what is left. A frame up to a physics step long is Update's alone, its
+// deltaTime untouched; so is a frame after one whose Update the owner missed (it was off), as
+// where it stands in time is then unknown.
+class LongFrameShare {
+ public:
+  // The share of the physics step now running (0: the frame is Update's alone).
+  float Step();
+  // Update's share of this frame.
+  float Rest();
+
+ private:
+  double sharedTo_ = 0;     // the scaled time shared out so far
+  uint64_t restFrame_ = 0;  // the frame of the last Rest (0: none yet)
+  bool stepped_ = false;    // a step of this frame has taken a share
 };
 
 // Static facade over the current world's clocks (seconds).

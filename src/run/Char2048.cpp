@@ -157,10 +157,18 @@ void Char2048::Start() {
   ChangeMatText(currentLevel, false);
 }
 
+void Char2048::FixedUpdate() {
+  // In a long frame the volleys leave with the physics steps, from where the runner carries the
+  // shooter at each step, instead of all at once from where the frame ends.
+  const float seconds = firing_.Step();
+  if (seconds > 0 && !isDead) FireStep(seconds);
+}
+
 void Char2048::Update() {
+  const float seconds = firing_.Rest();
   if (isDead) return;
   Follow();
-  FireStep();
+  FireStep(seconds);
 }
 
 // ---- Formation: follow the shooter in front ----
@@ -182,10 +190,9 @@ void Char2048::Follow() {
 
 // ---- Firing ----
 
-void Char2048::FireStep() {
+void Char2048::FireStep(float dt) {
   PlayerController* runner = playerController();
   if (!runner || !runner->canFire || !canFire) return;
-  float dt = Time::deltaTime();
   shooter_level::RunVolleyTimer(delay, lastTimeSpawn, dt, [this] {
     Fire();
     return true;

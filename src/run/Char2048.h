@@ -14,6 +14,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Time.h"
 #include "platform/Tween.h"
 
 #include <vector>
@@ -98,6 +99,7 @@ class Char2048 final : public Behaviour {
   // ---- Engine callbacks ----
   void Reflect(FieldVisitor& v) override;
   void Start() override;
+  void FixedUpdate() override;
   void Update() override;
   void OnTriggerEnter(Collider& other) override;
   void OnCollisionEnter(Collision& collision) override;
@@ -106,7 +108,7 @@ class Char2048 final : public Behaviour {
   // True while this shooter is in its squad's file at its own index.
   bool IsSquadMember() const;
   void Follow();
-  void FireStep();
+  void FireStep(float seconds);
   void Fire();
   void LaunchBullet(const Vec3& direction, const Vec3& start, int32_t damage);
   void ShowMergeEffect(const Color& color);
@@ -122,6 +124,7 @@ class Char2048 final : public Behaviour {
   Ref<Transform> _mytf;
   float _id1 = 0;
   float _z = 0;
+  LongFrameShare firing_;  // the fire timer's time, shared with the physics steps of a long frame
 };
 
 }  // namespace sr

@@ -329,7 +329,6 @@ void Gameplay::GoalSequence() {
   // The run may have ended while the advert played (the last shooter died): no finish then.
   if (_state != State::Goal) return;
   SetObjectActive(touchField.get(), false);
-  SetObjectActive(joystick.get(), true);
   FinishSection* finish = finishController.get();
   if (finish) finish->FlagAnimAction();
   isGoal = true;
@@ -337,6 +336,9 @@ void Gameplay::GoalSequence() {
   if (!finish || !runner) return;
   switch (finish->typeFinish) {
     case TypeFinish::Type3:
+      // Only the merge battle is steered: at the other finishes a stick that moves nothing
+      // would only puzzle the player.
+      SetObjectActive(joystick.get(), true);
       SetObjectActive(levelText.get(), false);  // it would cover the far arena
       runner->UpdateCamFinish3();
       runner->ChangeState(PlayerController::PlayerState::Stop);

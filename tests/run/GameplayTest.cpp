@@ -6,6 +6,7 @@
 #include "framework/RunRecorder.h"
 #include "platform/Assets.h"
 #include "platform/GameObject.h"
+#include "platform/Joystick.h"
 #include "platform/World.h"
 #include "platform/CameraRig.h"
 #include "run/Char2048.h"
@@ -248,17 +249,21 @@ struct GoalCase {
   TypeFinish type;
   PlayerState runnerState;
   bool canFire;
+  bool joystick;  // shown: only the merge battle is steered with it
 };
 
 TEST_F(GameplayTest, GoalSequenceFollowsTheFinishKind) {
-  const GoalCase cases[] = {{TypeFinish::Type1, PlayerState::Run, true},
-                            {TypeFinish::Type2, PlayerState::Stop, true},
-                            {TypeFinish::Type3, PlayerState::Stop, false}};
+  const GoalCase cases[] = {{TypeFinish::Type1, PlayerState::Run, true, false},
+                            {TypeFinish::Type2, PlayerState::Stop, true, false},
+                            {TypeFinish::Type3, PlayerState::Stop, false, true}};
   for (const GoalCase& c : cases) {
     SCOPED_TRACE(EnumName(c.type));
     Build(c.type);
     GameObject* flag = GameObject::Create("Flag", finish->transform());
     finish->flag = flag;
+    GameObject* stick = GameObject::Create("Joystick");
+    gameplay->joystick = stick->AddComponent<Joystick>();
+    stick->SetActive(false);
     gameplay->Play();
     gameplay->Goal();
     Step();
@@ -268,6 +273,7 @@ TEST_F(GameplayTest, GoalSequenceFollowsTheFinishKind) {
     EXPECT_FALSE(gameplay->touchField->gameObject()->activeSelf());
     EXPECT_EQ(runner->currentState(), c.runnerState);
     EXPECT_EQ(runner->canFire, c.canFire);
+    EXPECT_EQ(stick->activeSelf(), c.joystick);
     EXPECT_TRUE(flag->activeSelf());
     StepSeconds(0.55f);
     EXPECT_FALSE(flag->activeSelf());  // hidden half a second after the sequence

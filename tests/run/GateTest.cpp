@@ -1,5 +1,6 @@
 // Gates in a small run: what each kind looks like and does to the squad and the shooter, how a
-// level gate holds the shooter off for a second, sliding gates, and a kind the tuning forgot.
+// level gate holds the shooter off for a second, sliding gates, a kind the tuning forgot, and the
+// runner taking every gate on its way at the longest frames.
 #include "RunFixture.h"
 
 #include "framework/SoundManager.h"
@@ -33,8 +34,9 @@ std::string Caption(TypeGate kind) { return "caption " + EnumName(kind); }
 
 class GateTest : public test::RunTest {
  protected:
-  GateTest() {
-    MakeWorld({}, 0.02f);  // one physics step per frame at normal speed
+  // By default one physics step per frame at normal speed.
+  explicit GateTest(float frameSeconds = 0.02f) {
+    MakeWorld({}, frameSeconds);
     BuildRun();
     tuning().maxX = 3;
     tuning().moveSpeed = 2;
@@ -259,6 +261,24 @@ TEST_F(GateTest, AKindWithoutATuningEntryIsLoggedAndGetsNoIconCaptionOrSliding) 
   StepSeconds(0.5f);
   EXPECT_EQ(gate->transform()->localPosition().x, 0);
   EXPECT_EQ(MainTexture(gate->rendererGlass), TextureAt("Sprites/UI/ButtonBlue"));  // the look is kept
+}
+
+// ---- The longest frames ----
+
+class LongFrameGateTest : public GateTest {
+ protected:
+  LongFrameGateTest() : GateTest(TimeState::kMaximumDeltaTime) {}
+};
+
+TEST_F(LongFrameGateTest, TheRunnerTakesEveryGateOnItsWay) {
+  // A frame carries the squad 10/3 units, many times a gate's depth: the gates stand at every
+  // 0.4 units of a frame's travel, so that some fall between the places where two frames end.
+  constexpr int kGates = 9;
+  for (int k = 0; k < kGates; ++k) PlaceGate(TypeGate::FireRateUp, Vec3(0, 0, 20 + 10.4f * static_cast<float>(k)));
+  StartRun();
+  const float pastLastGate = 20 + 10.4f * kGates + 5;
+  while (runner->transform()->position().z < pastLastGate && Time::time() < 60) Step();
+  EXPECT_FLOAT_EQ(squad->fireRate, kSquadRate + 8.0f * kGates);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/Particles.h"
 #include "platform/Physics.h"
 #include "platform/Renderer.h"
+#include "platform/Time.h"
 #include "run/Bullet.h"
 #include "run/BulletPool.h"
 #include "run/Char2048.h"
@@ -348,6 +349,26 @@ TEST_F(ShooterTest, CollidingWithTheCoinBoxKills) {
   Step();
   EXPECT_TRUE(s->isDead);
   EXPECT_TRUE(box->activeSelf());
+}
+
+// At the longest frames the volleys of a frame leave with the physics steps, from where the runner
+// carries the shooter at each step, so they fly spaced as at 60 frames a second; launched all at
+// once where the frame ends, they flew in clumps and fell short of what they should have hit.
+TEST_F(ShooterTest, VolleysOfALongFrameLeaveAlongTheWay) {
+  MakeWorld({}, TimeState::kMaximumDeltaTime);
+  BuildRun();
+  StepUntilReady();  // the runner at the tuning's 10 units/s; bullets fly 20 units/s
+  Leader()->lastTimeSpawn = 0.1f;
+  StartRun();
+  Step(3);
+  std::vector<float> z;
+  for (Bullet* b : FlyingBullets()) z.push_back(b->transform()->position().z);
+  ASSERT_GE(z.size(), 8u);
+  std::sort(z.begin(), z.end());
+  // A volley every 0.1 s: each one 0.1 × (20 − 10) units behind the one before, give or take one
+  // physics step of flight (0.4 units), as at 60 frames a second: a bullet launched between two
+  // steps takes the next one whole.
+  for (size_t i = 1; i < z.size(); ++i) EXPECT_NEAR(z[i] - z[i - 1], 1.0f, 0.41f) << "between bullets " << i - 1 << " and " << i;
 }
 
 // The volley timer shared by shooters and battle units fires what frames of 1/60 s would, however
