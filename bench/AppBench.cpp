@@ -11,8 +11,10 @@
 #include "platform/Camera.h"
 #include "platform/FileUtil.h"
 #include "platform/Material.h"
+#include "platform/Mesh.h"
 #include "platform/Renderer.h"
 #include "platform/RenderSystem.h"
+#include "platform/Texture.h"
 #include "platform/Time.h"
 #include "platform/UiBatch.h"
 #include "platform/World.h"
@@ -333,6 +335,20 @@ BENCHMARK(BM_AppAutoplayResidentMemory)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
+// What the drawing side holds at the end of a session, as counters: textures by kind and meshes,
+// the bytes kept in the process ("cpu") and handed to GL ("gl"), and the whole heap in use.
+void CountDrawingMemory(benchmark::State& state) {
+  constexpr double kMiB = 1024.0 * 1024.0;
+  auto put = [&](const std::string& what, const MemoryUse& use) {
+    state.counters[what + "_count"] = static_cast<double>(use.count);
+    state.counters[what + "_cpu_MiB"] = static_cast<double>(use.cpuBytes) / kMiB;
+    state.counters[what + "_gl_MiB"] = static_cast<double>(use.glBytes) / kMiB;
+  };
+  for (const auto& [kind, use] : Texture::MemoryInUse()) put("textures_" + kind, use);
+  put("meshes", Mesh::MemoryInUse());
+  state.counters["heap_in_use_MiB"] = HeapInUseBytes() / kMiB;
+}
+
 // Floor of the rendered game's memory: the peak resident size of the process while it makes the
 // least a drawn frame takes (the GL context, three programs, one frame; see GlFloorFrame).
 void BM_AppRenderedPeakMemoryFloor(benchmark::State& state) {
@@ -345,6 +361,7 @@ void BM_AppRenderedPeakMemoryFloor(benchmark::State& state) {
       return;
     }
     peak = PeakResidentBytes();
+    CountDrawingMemory(state);
   }
   state.counters["peak_MiB"] = peak / (1024.0 * 1024.0);
 }
@@ -365,6 +382,7 @@ void BM_AppRenderedPeakMemory(benchmark::State& state) {
     });
     if (!session) return;
     peak = PeakResidentBytes();
+    CountDrawingMemory(state);
   }
   constexpr double kMiB = 1024.0 * 1024.0;
   state.counters["peak_MiB"] = peak / kMiB;

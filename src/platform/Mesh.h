@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/Math.h"
+#include "platform/MemoryUse.h"
 #include "platform/Reflect.h"
 
 #include <cstdint>
@@ -40,6 +41,9 @@ class Mesh {
   ~Mesh();
   Mesh(const Mesh&) = delete;
   Mesh& operator=(const Mesh&) = delete;
+
+  // Every live mesh of the process.
+  static MemoryUse MemoryInUse();
 
   // ---- Built-in primitives (shared, never freed) ----
   static const Mesh* Primitive(PrimitiveType type);  // null for None
@@ -86,6 +90,7 @@ class Mesh {
   Vec3 min_{0}, max_{0};
   mutable std::unique_ptr<Gpu> gpu_;
   mutable bool stale_ = true;
+  mutable size_t glBytes_ = 0;  // of the last upload
 };
 
 }  // namespace sr

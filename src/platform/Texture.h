@@ -12,8 +12,10 @@
 
 #include "platform/Assets.h"
 #include "platform/Math.h"
+#include "platform/MemoryUse.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +50,14 @@ class Texture final : public Asset {
   static std::unique_ptr<Texture> LoadAsset(const AssetSource& source);
   // A runtime texture over the given pixels (generated pictures, text).
   static std::unique_ptr<Texture> FromPixels(PixelBuffer pixels, std::string name = "Texture");
+  Texture();
   ~Texture() override;
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  // The live textures of the process by kind: "pictures" for those read from files, else the
+  // name a runtime texture was made with ("Text", "GlyphAtlas", ...).
+  static std::map<std::string, MemoryUse> MemoryInUse();
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -80,6 +89,7 @@ class Texture final : public Asset {
   bool repeat_ = true;
   mutable std::unique_ptr<Gpu> gpu_;
   mutable bool gpuStale_ = true;
+  mutable size_t glBytes_ = 0;       // of the last upload, every mipmap level
 };
 
 class Sprite final : public Asset {

@@ -10,8 +10,11 @@ namespace sr::gl {
 namespace {
 uint64_t g_serial = 0;
 uint64_t g_nextSerial = 1;
+// Frames drawn since a shader was last compiled, while the compiler is held (-1: released).
+int g_framesSinceCompile = -1;
 
 GLuint Compile(const char* label, GLenum kind, const std::string& source) {
+  g_framesSinceCompile = 0;
   GLuint shader = glCreateShader(kind);
   std::string full = "#version 300 es\nprecision highp float;\n" + source;
   const char* text = full.c_str();
@@ -34,6 +37,13 @@ GLuint Compile(const char* label, GLenum kind, const std::string& source) {
 uint64_t ContextSerial() { return g_serial; }
 void SetContextSerial(uint64_t serial) { g_serial = serial; }
 uint64_t NewContextSerial() { return g_nextSerial++; }
+
+void EndFrameOfCompiler() {
+  constexpr int kIdleFrames = 60;
+  if (g_framesSinceCompile < 0 || ++g_framesSinceCompile < kIdleFrames) return;
+  g_framesSinceCompile = -1;
+  glReleaseShaderCompiler();
+}
 
 void DeleteBuffer(GLuint n) { glDeleteBuffers(1, &n); }
 void DeleteVertexArray(GLuint n) { glDeleteVertexArrays(1, &n); }
@@ -152,7 +162,7 @@ RgbaImage HalveRgba(const RgbaImage& src) {
   return dst;
 }
 
-void UploadRgba(GLuint texture, int width, int height, const uint8_t* topDownRgba, bool mipmaps, bool repeat) {
+size_t UploadRgba(GLuint texture, int width, int height, const uint8_t* topDownRgba, bool mipmaps, bool repeat) {
   // GL's first row is the bottom one: flip while copying.
   size_t rowBytes = static_cast<size_t>(width) * 4;
   RgbaImage level{width, height, std::vector<uint8_t>(rowBytes * static_cast<size_t>(height))};
@@ -162,6 +172,7 @@ void UploadRgba(GLuint texture, int width, int height, const uint8_t* topDownRgb
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
+  size_t bytes = level.rgba.size();
   GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -174,11 +185,13 @@ void UploadRgba(GLuint texture, int width, int height, const uint8_t* topDownRgb
       level = HalveRgba(level);
       glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                    level.rgba.data());
+      bytes += level.rgba.size();
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   }
+  return bytes;
 }
 
 bool CheckErrors(const char* where) {

@@ -105,7 +105,14 @@ struct RgbaImage {
 RgbaImage HalveRgba(const RgbaImage& level);
 
 // Uploads RGBA8 rows (top row first) so that texture coordinate (0,0) is the bottom-left corner.
-void UploadRgba(GLuint texture, int width, int height, const uint8_t* topDownRgba, bool mipmaps, bool repeat);
+// Returns the bytes handed to GL, every mipmap level.
+size_t UploadRgba(GLuint texture, int width, int height, const uint8_t* topDownRgba, bool mipmaps, bool repeat);
+
+// Called once a frame: once no shader has been compiled for a second's worth of frames, lets the
+// driver free what it keeps for compiling (Mesa: its library of built-in functions, about 6 MiB
+// of the heap). Not sooner: a compile after that builds the library again (about 3 ms), and the
+// first frames of a game compile a program every few frames.
+void EndFrameOfCompiler();
 
 // Logs pending GL errors tagged with `where`; true when there were none.
 bool CheckErrors(const char* where);

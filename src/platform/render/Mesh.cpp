@@ -13,8 +13,18 @@ struct Mesh::Gpu {
   gl::IndexedVertices arrays;
 };
 
-Mesh::Mesh() = default;
-Mesh::~Mesh() = default;
+Mesh::Mesh() { LiveObjects<Mesh>::Add(this); }
+Mesh::~Mesh() { LiveObjects<Mesh>::Remove(this); }
+
+MemoryUse Mesh::MemoryInUse() {
+  MemoryUse use;
+  LiveObjects<Mesh>::ForEach([&](const Mesh& m) {
+    ++use.count;
+    use.cpuBytes += m.vertices_.capacity() * sizeof(MeshVertex) + m.indices_.capacity() * sizeof(uint32_t);
+    if (m.gpu_ && m.gpu_->arrays.vao.IsFromCurrentContext()) use.glBytes += m.glBytes_;
+  });
+  return use;
+}
 
 void Mesh::SetData(std::vector<MeshVertex> vertices, std::vector<uint32_t> indices) {
   vertices_ = std::move(vertices);
@@ -44,6 +54,7 @@ void Mesh::Bind() const {
                  GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)), indices_.data(),
                  GL_STATIC_DRAW);
+    glBytes_ = vertices_.size() * sizeof(MeshVertex) + indices_.size() * sizeof(uint32_t);
     stale_ = false;
   }
 }

@@ -119,6 +119,7 @@ void RenderSystem::Render() {
   if (context_->presentsToWindow()) impl_->target.BlitToWindow(context_->DrawableSize());
   else glFlush();
   impl_->text.EndFrame();
+  gl::EndFrameOfCompiler();
   gl::CheckErrors("RenderSystem::Render");
 }
 

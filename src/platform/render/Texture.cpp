@@ -112,7 +112,19 @@ struct Texture::Gpu {
   gl::Texture texture;
 };
 
-Texture::~Texture() = default;
+Texture::Texture() { LiveObjects<Texture>::Add(this); }
+Texture::~Texture() { LiveObjects<Texture>::Remove(this); }
+
+std::map<std::string, MemoryUse> Texture::MemoryInUse() {
+  std::map<std::string, MemoryUse> out;
+  LiveObjects<Texture>::ForEach([&](const Texture& t) {
+    MemoryUse& use = out[t.label_.empty() ? t.name_ : "pictures"];
+    ++use.count;
+    use.cpuBytes += t.pixels_.rgba.capacity();
+    if (t.gpu_ && t.gpu_->texture.IsFromCurrentContext()) use.glBytes += t.glBytes_;
+  });
+  return out;
+}
 
 std::unique_ptr<Texture> Texture::LoadAsset(const AssetSource& source) {
   std::string file = source.file.string();
@@ -189,8 +201,8 @@ unsigned Texture::GlName() const {
   if (gpuStale_) {
     const PixelBuffer& p = pixels();
     static constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
-    if (!p.empty()) gl::UploadRgba(gpu_->texture.get(), p.width, p.height, p.rgba.data(), true, repeat_);
-    else if (width_ > 0) gl::UploadRgba(gpu_->texture.get(), 1, 1, kWhite, false, repeat_);  // a picture that failed
+    if (!p.empty()) glBytes_ = gl::UploadRgba(gpu_->texture.get(), p.width, p.height, p.rgba.data(), true, repeat_);
+    else if (width_ > 0) glBytes_ = gl::UploadRgba(gpu_->texture.get(), 1, 1, kWhite, false, repeat_);  // a picture that failed
     gpuStale_ = false;
     if (decoded_) {
       pixels_ = {};
