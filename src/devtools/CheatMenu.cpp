@@ -3,6 +3,7 @@
 #include "devtools/CheatSettings.h"
 #include "framework/Config.h"
 #include "framework/Profile.h"
+#include "platform/Canvas.h"
 #include "platform/Input.h"
 #include "run/Gameplay.h"
 #include "run/RunScreens.h"
@@ -12,9 +13,7 @@
 namespace sr {
 namespace {
 
-constexpr float kReferenceWidth = 1080;
-constexpr float kSideBand = 100, kFarSide = 980;
-constexpr float kBottomBand = 100, kTopBand = 1820;
+constexpr float kCornerBand = 100;  // reference units from each edge
 
 constexpr RevealSequence ParsedSequence() {
   RevealSequence sequence{};
@@ -30,11 +29,12 @@ static_assert(SequenceSettingIsValid(),
 
 }  // namespace
 
-TapZone ZoneOf(Vec2 position, float screenWidth) {
-  if (!(screenWidth > 0)) return TapZone::None;
-  Vec2 p = position * (kReferenceWidth / screenWidth);
-  bool left = p.x < kSideBand, right = p.x > kFarSide;
-  bool bottom = p.y < kBottomBand, top = p.y > kTopBand;
+TapZone ZoneOf(Vec2 position, Vec2 screenSize) {
+  if (!(screenSize.x > 0 && screenSize.y > 0)) return TapZone::None;
+  const float scale = Canvas::ScreenScale(screenSize.x, screenSize.y);
+  const Vec2 p = position / scale, size = screenSize / scale;
+  bool left = p.x < kCornerBand, right = p.x > size.x - kCornerBand;
+  bool bottom = p.y < kCornerBand, top = p.y > size.y - kCornerBand;
   if (bottom && left) return TapZone::BottomLeft;
   if (bottom && right) return TapZone::BottomRight;
   if (top && left) return TapZone::TopLeft;
@@ -84,7 +84,7 @@ void CheatMenu::Bind(Button* button, void (CheatMenu::*action)()) {
 
 void CheatMenu::Update() {
   if (revealed() || !Config::CheatEnabled() || !Input::GetMouseButtonDown(0)) return;
-  TapZone zone = ZoneOf(Input::mousePosition(), static_cast<float>(Screen::width()));
+  TapZone zone = ZoneOf(Input::mousePosition(), Vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())));
   // A wrong tap starts over from nothing, even one in the sequence's first corner.
   if (_counter < static_cast<int32_t>(kRevealTaps) && zone == Sequence()[static_cast<size_t>(_counter)]) {
     ++_counter;

@@ -22,8 +22,10 @@ inline constexpr size_t kRevealTaps = 10;
 inline constexpr int kRevealRuns = 4;
 using RevealSequence = std::array<TapZone, kRevealTaps>;
 
-// The zone of a tap at screen pixel `position` on a screen `screenWidth` pixels wide.
-TapZone ZoneOf(Vec2 position, float screenWidth);
+// The zone of a tap at screen pixel `position` (y up) on a screen of `screenSize` pixels: a
+// corner is the outer 100 reference units of the screen's width and of its height, in the units
+// the interface is laid out in.
+TapZone ZoneOf(Vec2 position, Vec2 screenSize);
 
 // The sequence written as ten corner names separated by blanks or commas; false when the text is
 // not ten corner names in exactly four runs.

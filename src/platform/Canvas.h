@@ -37,6 +37,8 @@ class Canvas final : public Behaviour {
   void SetKeepReferenceWidth(bool keep) { keepReferenceWidth_ = keep; }
   // Screen pixels per reference unit (screen width / 1080, or height / 1920 when that is less).
   float scaleFactor() const { return scaleFactor_; }
+  // The same for any screen canvas of a `width` × `height` pixel screen.
+  static float ScreenScale(float width, float height);
 
   // Places a screen canvas over a screen of `width` × `height` pixels (a world-space canvas stays
   // where it is). The interface does this at the start of every frame and before drawing.

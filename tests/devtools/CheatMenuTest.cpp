@@ -13,24 +13,31 @@ namespace {
 
 using test::DevMenuTest;
 
-TEST(CheatTapZones, CornersAreStrictBandsOfAScreenScaledTo1080Wide) {
+TEST(CheatTapZones, CornersAreStrictBandsOfTheScreenInInterfaceUnits) {
   struct Case {
-    float width;
+    Vec2 screen;
     Vec2 tap;
     TapZone zone;
   } cases[] = {
-      {1080, {99.9f, 50}, TapZone::BottomLeft},  {1080, {100, 50}, TapZone::None},
-      {1080, {980.1f, 99}, TapZone::BottomRight}, {1080, {980, 99}, TapZone::None},
-      {1080, {50, 100}, TapZone::None},           {1080, {50, 1820.5f}, TapZone::TopLeft},
-      {1080, {50, 1820}, TapZone::None},          {1080, {1000, 1900}, TapZone::TopRight},
-      {1080, {540, 1900}, TapZone::None},         {1080, {540, 960}, TapZone::None},
+      {{1080, 1920}, {99.9f, 50}, TapZone::BottomLeft},  {{1080, 1920}, {100, 50}, TapZone::None},
+      {{1080, 1920}, {980.1f, 99}, TapZone::BottomRight}, {{1080, 1920}, {980, 99}, TapZone::None},
+      {{1080, 1920}, {50, 100}, TapZone::None},           {{1080, 1920}, {50, 1820.5f}, TapZone::TopLeft},
+      {{1080, 1920}, {50, 1820}, TapZone::None},          {{1080, 1920}, {1000, 1900}, TapZone::TopRight},
+      {{1080, 1920}, {540, 1900}, TapZone::None},         {{1080, 1920}, {540, 960}, TapZone::None},
       // Half the pixels: the left band is x < 50 actual pixels, the top band y > 910.
-      {540, {49.9f, 10}, TapZone::BottomLeft},    {540, {50, 10}, TapZone::None},
-      {540, {20, 910.5f}, TapZone::TopLeft},      {540, {20, 910}, TapZone::None},
-      {0, {10, 10}, TapZone::None},
+      {{540, 960}, {49.9f, 10}, TapZone::BottomLeft},    {{540, 960}, {50, 10}, TapZone::None},
+      {{540, 960}, {20, 910.5f}, TapZone::TopLeft},      {{540, 960}, {20, 910}, TapZone::None},
+      // A tall phone: the top band is the top 50 pixels, not everything above 910.
+      {{540, 1170}, {20, 1120.5f}, TapZone::TopLeft},    {{540, 1170}, {20, 1100}, TapZone::None},
+      // A 3:4 tablet (the interface is 1440 × 1920 units there): the top corners are reachable
+      // and the right band is the right 50 pixels.
+      {{720, 960}, {20, 955}, TapZone::TopLeft},         {{720, 960}, {700, 955}, TapZone::TopRight},
+      {{720, 960}, {650, 10}, TapZone::None},            {{720, 960}, {670.5f, 10}, TapZone::BottomRight},
+      {{0, 0}, {10, 10}, TapZone::None},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ZoneOf(c.tap, c.width), c.zone) << c.width << ": " << c.tap.x << ", " << c.tap.y;
+    EXPECT_EQ(ZoneOf(c.tap, c.screen), c.zone)
+        << c.screen.x << "x" << c.screen.y << ": " << c.tap.x << ", " << c.tap.y;
 }
 
 TEST(CheatTapZones, TheSequenceSettingIsTenCornerTapsInFourRuns) {

@@ -36,13 +36,17 @@ void Canvas::SetSortingOrder(int32_t order) {
   transform()->MarkInterfaceChanged();
 }
 
+float Canvas::ScreenScale(float width, float height) {
+  return std::min(width / kReferenceWidth, height / kReferenceHeight);
+}
+
 void Canvas::FitScreen(int width, int height) {
   if (renderMode_ == RenderMode::WorldSpace) return;
   float w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
   // The layouts are drawn for a 1080 × 1920 screen: a tall screen gets all 1080 units of the width
   // (and more height), a screen wider than 9:16 all 1920 of the height (and more width), so what
   // was laid out fits on a tablet too instead of losing its top and bottom.
-  scaleFactor_ = keepReferenceWidth_ ? w / kReferenceWidth : std::min(w / kReferenceWidth, h / kReferenceHeight);
+  scaleFactor_ = keepReferenceWidth_ ? w / kReferenceWidth : ScreenScale(w, h);
   RectTransform* rt = rectTransform();
   Vec2 size = Vec2(w, h) / scaleFactor_;
   if (rt->anchorMin_ != Vec2(0.5f) || rt->anchorMax_ != Vec2(0.5f) || rt->pivot_ != Vec2(0.5f) ||
