@@ -187,6 +187,11 @@ class SweptBoxFloor {
 
   // One step: the number of touching pairs.
   int64_t Step() {
+    return Step([](size_t, int32_t) {});
+  }
+  // The same, telling `pair(bullet, box)` of each touching pair, bullets in order.
+  template <class F>
+  int64_t Step(F&& pair) {
     int64_t touching = 0;
     for (size_t i = 0; i < position_.size(); ++i) {
       Vec3 lo = position_[i] - kBulletHalf, hi = position_[i] + kBulletHalf;
@@ -201,8 +206,10 @@ class SweptBoxFloor {
           if (stamp_[static_cast<size_t>(b)] == query_) continue;
           stamp_[static_cast<size_t>(b)] = query_;
           const Vec3 &blo = boxLo_[static_cast<size_t>(b)], &bhi = boxHi_[static_cast<size_t>(b)];
-          touching += blo.x <= sweptHi.x && sweptLo.x <= bhi.x && blo.y <= sweptHi.y && sweptLo.y <= bhi.y &&
-                      blo.z <= sweptHi.z && sweptLo.z <= bhi.z;
+          bool touches = blo.x <= sweptHi.x && sweptLo.x <= bhi.x && blo.y <= sweptHi.y && sweptLo.y <= bhi.y &&
+                         blo.z <= sweptHi.z && sweptLo.z <= bhi.z;
+          touching += touches;
+          if (touches) pair(i, b);
         }
       });
     }
@@ -233,13 +240,16 @@ class SweptBoxFloor {
   std::vector<uint8_t> fresh_;
 };
 
-void BM_PhysicsFloorSweptBoxes300Boxes(benchmark::State& state) {
-  SweptBoxFloor floor(static_cast<int>(state.range(0)));
+// Times a floor's steps as the step's benchmark times its own, after the same first step and
+// settling steps; each timed step follows an untimed flight. The touching pairs of the last.
+template <class Floor>
+int64_t TimeFloorSteps(benchmark::State& state, Floor& floor) {
   floor.Step();                   // where everything is placed, as the scene's first step
   for (int i = 0; i < 20; ++i) {  // the same settling steps
     floor.Fly();
     floor.Step();
   }
+  if constexpr (requires { floor.counts; }) floor.counts = {};
   int64_t touching = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -248,9 +258,72 @@ void BM_PhysicsFloorSweptBoxes300Boxes(benchmark::State& state) {
     touching = floor.Step();
     benchmark::DoNotOptimize(touching);
   }
-  state.counters["contacts"] = static_cast<double>(touching);
+  return touching;
+}
+
+void BM_PhysicsFloorSweptBoxes300Boxes(benchmark::State& state) {
+  SweptBoxFloor floor(static_cast<int>(state.range(0)));
+  state.counters["contacts"] = static_cast<double>(TimeFloorSteps(state, floor));
 }
 BENCHMARK(BM_PhysicsFloorSweptBoxes300Boxes)->ArgName("bullets")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The floor of the step's whole contact work, not only its test: the swept-box floor's pairs
+// kept from one step to the next as a sorted list, the difference with the last step's list
+// giving the enters and exits, and each of them delivered to both sides through a pointer to a
+// function of each side (as each side's component is called). Flat arrays, no objects, no
+// handles, no lists of components; a contact's exit reaches both sides as its enter did.
+class ContactEventFloor {
+ public:
+  explicit ContactEventFloor(int bullets) : test_(bullets), bulletSide_(static_cast<size_t>(bullets), &Enter), boxSide_(kLanes * kRows, &Enter) {}
+
+  void Fly() { test_.Fly(); }
+
+  // One step: the number of touching pairs; `counts` counts the deliveries.
+  int64_t Step() {
+    now_.clear();
+    int64_t touching = test_.Step([&](size_t bullet, int32_t box) {
+      uint64_t key = (static_cast<uint64_t>(bullet) << 32) | static_cast<uint32_t>(box);
+      // Bullets come in order, each with its few boxes in cell order: one insertion step.
+      size_t at = now_.size();
+      now_.push_back(key);
+      for (; at > 0 && now_[at - 1] > key; --at) std::swap(now_[at - 1], now_[at]);
+    });
+    size_t a = 0, b = 0;
+    while (a < last_.size() || b < now_.size()) {
+      if (b == now_.size() || (a < last_.size() && last_[a] < now_[b])) {
+        Deliver(last_[a++], false);
+      } else if (a == last_.size() || now_[b] < last_[a]) {
+        Deliver(now_[b++], true);
+      } else {
+        ++a;
+        ++b;
+      }
+    }
+    last_.swap(now_);
+    return touching;
+  }
+
+  Counts counts;
+
+ private:
+  using Side = void (*)(Counts&, bool enter);
+  static void Enter(Counts& c, bool enter) { ++(enter ? c.enters : c.exits); }
+  void Deliver(uint64_t key, bool enter) {
+    bulletSide_[static_cast<size_t>(key >> 32)](counts, enter);
+    boxSide_[static_cast<size_t>(key & 0xffffffffu)](counts, enter);
+  }
+
+  SweptBoxFloor test_;
+  std::vector<Side> bulletSide_, boxSide_;
+  std::vector<uint64_t> now_, last_;
+};
+
+void BM_PhysicsFloorContactEvents300Boxes(benchmark::State& state) {
+  ContactEventFloor floor(static_cast<int>(state.range(0)));
+  state.counters["contacts"] = static_cast<double>(TimeFloorSteps(state, floor));
+  state.counters["enters/step"] = benchmark::Counter(static_cast<double>(floor.counts.enters), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PhysicsFloorContactEvents300Boxes)->ArgName("bullets")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The same step with the bullets' flight (game code moving 10,000 transforms) inside the timing.
 void BM_PhysicsStepWithFlight10kBullets300Boxes(benchmark::State& state) {

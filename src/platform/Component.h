@@ -89,6 +89,12 @@ class Component : public Object {
 
   // True while the callbacks run for this component (enabled and its object active).
   bool isActiveAndEnabled() const { return live_; }
+  // Asks the memory for what a call of this component reads first: its type and state (a hint
+  // for loops over thousands of scattered components; nothing is read or changed).
+  void Prefetch() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(&updateSlot_);
+  }
 
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;

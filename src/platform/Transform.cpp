@@ -29,7 +29,10 @@ void Transform::MarkInterfaceChanged() {
 
 void Transform::ClearInterfaceMarks() {
   interfaceChanged_ = false;
-  for (Transform* c : children_) c->ClearInterfaceMarks();
+  for (size_t i = 0; i < children_.size(); ++i) {
+    if (i + 8 < children_.size()) __builtin_prefetch(&children_[i + 8]->children_);  // a long list's next ones
+    children_[i]->ClearInterfaceMarks();
+  }
 }
 
 void Transform::NoteLayoutPart() {
@@ -39,6 +42,31 @@ void Transform::NoteLayoutPart() {
 void Transform::SetRectTransform(RectTransform* rect) {
   rectTransform_ = rect;
   MarkInterfaceChanged();
+}
+
+void Transform::PrefetchWalk(const std::vector<Transform*>& children, size_t i) {
+  constexpr size_t kObject = 8, kLists = 4, kParts = 2;
+  size_t n = children.size();
+  if (i + kObject < n) {
+    const Transform* t = children[i + kObject];
+    __builtin_prefetch(t);
+    __builtin_prefetch(&t->children_);
+    t->gameObject()->PrefetchComponentList();
+  }
+  if (i + kLists < n) {
+    const Transform* t = children[i + kLists];
+    t->gameObject()->PrefetchComponentArray();
+    __builtin_prefetch(t->children_.data());
+    if (t->rectTransform_) __builtin_prefetch(t->rectTransform_);
+  }
+  if (i + kParts < n) {
+    const Transform* t = children[i + kParts];
+    t->gameObject()->PrefetchComponents();
+    for (const Transform* c : t->children_) {
+      __builtin_prefetch(c);
+      __builtin_prefetch(&c->children_);
+    }
+  }
 }
 
 void Transform::MarkDirty() {

@@ -53,6 +53,15 @@ class Transform final : public Component {
     __builtin_prefetch(&world_);
     __builtin_prefetch(&localRotationMatrix_);
   }
+  // The next steps, once PrefetchPlacement's lines have come: the parent's matrix and the list
+  // of children, then (once that list has come) the children's placement.
+  void PrefetchRelatives() const {
+    if (parent_) __builtin_prefetch(&parent_->world_);
+    __builtin_prefetch(children_.data());
+  }
+  void PrefetchChildren() const {
+    for (const Transform* c : children_) __builtin_prefetch(&c->placementChanges_);
+  }
   const Mat4& worldToLocalMatrix() const;  // cached until the placement changes
   // Moves on whenever the world placement may have changed since it was last read (its own or a
   // parent's local placement, its parent). Something derived from the placement and kept with
@@ -81,6 +90,12 @@ class Transform final : public Component {
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
   const std::vector<Transform*>& children() const { return children_; }
+  // For a walk over `children` that is at child `i` now: asks the memory for what the walk reads
+  // of the children a few places ahead (their objects and transforms, then their component lists,
+  // rectangles and children, then their components), each stage once the one before has come.
+  // A tree of thousands of widgets is scattered in memory; this turns its chain of waits per
+  // widget into loads that overlap. Hints only: nothing is changed.
+  static void PrefetchWalk(const std::vector<Transform*>& children, size_t i);
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);  // clamped into range
   void SetAsFirstSibling() { SetSiblingIndex(0); }

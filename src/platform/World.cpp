@@ -214,6 +214,7 @@ void World::RunStarts() {
 void World::RunCallbacks(CallbackList& list, uint32_t, void (Component::*fn)(), const char* name) {
   // Components made live during the pass are appended and only run once started.
   for (size_t i = 0; i < list.items.size(); ++i) {
+    PrefetchAhead(list, i);
     Component* c = list.items[i];
     if (!c || !c->started_ || c->destroying_) continue;
     Invoke(c, name, [c, fn] { (c->*fn)(); });
@@ -221,6 +222,25 @@ void World::RunCallbacks(CallbackList& list, uint32_t, void (Component::*fn)(), 
   if (&list == &update_) Compact(update_, &Component::updateSlot_);
   else if (&list == &fixedUpdate_) Compact(fixedUpdate_, &Component::fixedSlot_);
   else Compact(lateUpdate_, &Component::lateSlot_);
+}
+
+void World::PrefetchAhead(const CallbackList& list, size_t i) {
+  // The thousands of bullets and trails called every frame lie scattered in memory, and most of
+  // them read or move their placement, which reads their parent's and marks their children's: a
+  // component is asked for some turns ahead, once it has come its object's placement, then its
+  // parent's and its list of children, then the children's. An entry still in the list names a
+  // live component (leaving the list is the first thing a component does on its way out).
+  constexpr size_t kComponentAhead = 12, kPlacementAhead = 8, kRelativesAhead = 4, kChildrenAhead = 2;
+  size_t n = list.items.size();
+  auto at = [&](size_t ahead) -> const Transform* {
+    const Component* c = i + ahead < n ? list.items[i + ahead] : nullptr;
+    return c ? c->gameObject()->transform() : nullptr;
+  };
+  if (i + kComponentAhead < n)
+    if (const Component* c = list.items[i + kComponentAhead]) c->Prefetch();
+  if (const Transform* t = at(kPlacementAhead)) t->PrefetchPlacement();
+  if (const Transform* t = at(kRelativesAhead)) t->PrefetchRelatives();
+  if (const Transform* t = at(kChildrenAhead)) t->PrefetchChildren();
 }
 
 void World::Compact(CallbackList& list, int32_t Component::*slot) {

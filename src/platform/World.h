@@ -177,6 +177,7 @@ class World {
   void Register(Component* c);
   void Unregister(Component* c);
   static void Compact(CallbackList& list, int32_t Component::*slot);
+  static void PrefetchAhead(const CallbackList& list, size_t index);
   void Reconcile(GameObject* go);
   void ReconcileComponent(Component* c, bool objectActive);
   void FreeObject(GameObject* go);

@@ -20,7 +20,10 @@ bool InvertPlanar(const Mat4& m, Vec2 point, Vec2* local) {
 }
 
 void SyncBelow(Transform* t) {
-  for (Transform* child : t->children()) {
+  const std::vector<Transform*>& children = t->children();
+  for (size_t i = 0; i < children.size(); ++i) {
+    Transform::PrefetchWalk(children, i);
+    Transform* child = children[i];
     if (RectTransform* rt = child->rectTransform()) rt->SyncSubtree();
     else SyncBelow(child);
   }

@@ -338,7 +338,11 @@ void UiSystem::Collect(Transform* t, bool isRoot, const UiProjection& projection
       out.reach.push_back(e.visible ? Reach(e.screen, rect) : Rect{0, 0, -1, -1});
     }
   }
-  for (Transform* child : t->children()) Collect(child, false, projection, state, out);
+  const std::vector<Transform*>& children = t->children();
+  for (size_t i = 0; i < children.size(); ++i) {
+    Transform::PrefetchWalk(children, i);
+    Collect(children[i], false, projection, state, out);
+  }
 }
 
 bool UiSystem::Hits(const UiElement& e, Vec2 p) {
