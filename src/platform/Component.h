@@ -89,6 +89,8 @@ class Component : public Object {
 
   // True while the callbacks run for this component (enabled and its object active).
   bool isActiveAndEnabled() const { return live_; }
+  // True once its Start has run (or would have, for a type without one); it stays true.
+  bool hasStarted() const { return started_; }
   // Asks the memory for what a call of this component reads first: its type and state (a hint
   // for loops over thousands of scattered components; nothing is read or changed).
   void Prefetch() const {

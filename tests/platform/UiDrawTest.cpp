@@ -12,6 +12,7 @@
 #include "platform/GameObject.h"
 #include "platform/Graphic.h"
 #include "platform/Image.h"
+#include "platform/Layouts.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
 
@@ -211,6 +212,39 @@ TEST_F(UiDrawTest, AWorldSpaceCanvasIsSeenThroughTheCamera) {
   Step();
   EXPECT_EQ(RedShare(0, 0, 270, 480), 0.0f);
   EXPECT_EQ(EventSystem::RaycastTop({135, 240}), nullptr);
+}
+
+// Paints its image red in Start, as a screen sets itself up from the game's state.
+class PaintOnStart : public Behaviour {
+  SR_COMPONENT(PaintOnStart)
+  void Start() override { GetComponent<Image>()->SetColor(kRed); }
+};
+
+TEST_F(UiDrawTest, ALoadedScreenIsFirstDrawnAsItsStartSetsItUp) {
+  // A screen's layout is built after the frame's updates, so its Starts come a frame later: the
+  // frame that loads it must not show what the layout stores (blue here) in the meantime.
+  ComponentRegistry::Add<PaintOnStart>();
+  test::TempDir assets;
+  assets.Write("Layouts/Screen.json", R"({ "objects": [ { "name": "Screen",
+    "components": [ { "type": "Canvas" } ],
+    "children": [ { "name": "Panel", "components": [
+      { "type": "RectTransform", "sizeDelta": [600, 600] },
+      { "type": "Image", "color": [0, 0, 1, 1] },
+      { "type": "PaintOnStart" } ] } ] } ] })");
+  MakeWorld({assets.path().string()});
+  AttachRenderer();
+  MakeCanvas("Hud");  // the interface is already drawing when the screen comes
+  Step();
+  bool loaded = false;
+  world().layouts().LoadAsync("Screen", [&](Layout* layout) { loaded = layout != nullptr; });
+  for (int i = 0; i < 10 && !loaded; ++i) {
+    Step();
+    EXPECT_EQ(Share(60, 165, 150, 150, [](const Color& c) { return test::Near(c, kBlue); }), 0.0f)
+        << "frame " << i << " drew the layout's stored colour";
+  }
+  ASSERT_TRUE(loaded);
+  Step();
+  EXPECT_GT(RedShare(60, 165, 150, 150), 0.99f) << "drawn from the next frame, set up";
 }
 
 }  // namespace

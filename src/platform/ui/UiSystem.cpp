@@ -169,7 +169,10 @@ void UiSystem::Draw(UiBatch& batch) {
   Refresh();
   for (const UiCanvasFrame& f : frame_) {
     Canvas* canvas = f.canvas.get();
-    if (!canvas) continue;
+    // A canvas that became live during this frame (a screen's layout loaded after the updates)
+    // shows from the next frame on, once its components' Starts have set it up: not its stored
+    // state for one frame.
+    if (!canvas || !canvas->hasStarted()) continue;
     for (const UiElement& e : f.elements) DrawElement(batch, e);
   }
   batch.ResetTransform();
