@@ -134,9 +134,9 @@ std::to_chars_result ToChars(char* first, char* last, float value) { return Shor
 std::to_chars_result ToChars(char* first, char* last, double value) { return Shortest(first, last, value); }
 
 std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format, int precision) {
-  const char* spec = format == std::chars_format::fixed ? "%.*f" : format == std::chars_format::scientific ? "%.*e" : "%.*g";
+  const char* pattern = format == std::chars_format::fixed ? "%.*f" : format == std::chars_format::scientific ? "%.*e" : "%.*g";
   char buf[512];
-  int n = std::snprintf(buf, sizeof buf, spec, precision, value);
+  int n = std::snprintf(buf, sizeof buf, pattern, precision, value);
   if (n < 0 || static_cast<size_t>(n) >= sizeof buf) return {last, std::errc::value_too_large};
   return Put(first, last, std::string(buf, static_cast<size_t>(n)));
 }
