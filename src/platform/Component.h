@@ -19,6 +19,7 @@
 #include "platform/Object.h"
 #include "platform/Reflect.h"
 
+#include <algorithm>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -48,6 +49,7 @@ enum CallbackBits : uint32_t {
   kCallbackBeginDrag = 1u << 9,
   kCallbackDrag = 1u << 10,
   kCallbackEndDrag = 1u << 11,
+  kCallbackPrefetchState = 1u << 12,  // PrefetchState (see there)
 };
 
 // Identity of a component class, concrete or abstract (Collider, Graphic, ...): a small number
@@ -97,6 +99,17 @@ class Component : public Object {
     __builtin_prefetch(this);
     __builtin_prefetch(&updateSlot_);
   }
+  // The next step, once Prefetch's lines have come: the rest of the component (its own fields
+  // lie beyond the first lines), up to four lines.
+  void PrefetchFields() const {
+    const char* at = reinterpret_cast<const char*>(this);
+    const size_t size = std::min<size_t>(KnownType().size, 4 * 64);
+    for (size_t offset = 64; offset < size; offset += 64) __builtin_prefetch(at + offset);
+  }
+  // For a type whose callbacks read memory it points to (a trail's points): asks for it. The
+  // callback loops call it a few components ahead, once the component's own fields have come,
+  // and only on types that override it. A hint: nothing may be changed.
+  virtual void PrefetchState() const {}
 
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -221,6 +234,8 @@ constexpr uint32_t CallbacksOf() {
   if constexpr (!std::is_same_v<decltype(&T::OnBeginDrag), PointerFn>) m |= kCallbackBeginDrag;
   if constexpr (!std::is_same_v<decltype(&T::OnDrag), PointerFn>) m |= kCallbackDrag;
   if constexpr (!std::is_same_v<decltype(&T::OnEndDrag), PointerFn>) m |= kCallbackEndDrag;
+  if constexpr (!std::is_same_v<decltype(&T::PrefetchState), void (Component::*)() const>)
+    m |= kCallbackPrefetchState;
   return m;
 }
 

@@ -15,7 +15,8 @@ class Layout;
 class RectTransform;
 class World;
 
-class GameObject final : public Object {
+// Kept on a cache-line boundary with its transform on the next line (see Transform's fields).
+class alignas(64) GameObject final : public Object {
  public:
   // Creates an active object in the current world, as a child of `parent` (local placement zero)
   // or as a root of the active layout.
@@ -128,7 +129,7 @@ class GameObject final : public Object {
   GameObject(World* world, std::string name);
 
   // What every frame reads of thousands of objects (flags, components, placement) first, the
-  // names last.
+  // names last. The fields before the transform fill the first cache line exactly.
   World* world_;
   int layer_ = 0;
   bool activeSelf_ = true;
@@ -137,8 +138,8 @@ class GameObject final : public Object {
   bool prefabAsset_ = false;  // set on the root of a prefab asset
   std::vector<std::unique_ptr<Component>> components_;
   Layout* layout_ = nullptr;  // set on roots only
-  size_t worldIndex_ = 0;
   Transform transform_;
+  size_t worldIndex_ = 0;
   std::string name_;
   std::string tag_ = "Untagged";
 };

@@ -38,6 +38,8 @@ class TrailRenderer final : public Renderer {
   void OnEnable() override;
   void LateUpdate() override;
   void Submit(RenderQueue& queue) const override;
+  // LateUpdate reads the oldest point and the newest two and writes the next one.
+  void PrefetchState() const override { points_.Prefetch(); }
 
  protected:
   Material* DefaultMaterial() const override;
@@ -64,6 +66,13 @@ class TrailRenderer final : public Renderer {
       --count_;
     }
     void push_back(const Point& p);
+    void Prefetch() const {
+      if (ring_.empty()) return;
+      const size_t mask = ring_.size() - 1;
+      __builtin_prefetch(&ring_[first_]);
+      __builtin_prefetch(&ring_[(first_ + count_ + 2 * mask) & mask]);  // the one before the newest
+      __builtin_prefetch(&ring_[(first_ + count_) & mask]);             // where the next one goes
+    }
 
    private:
     std::vector<Point> ring_;  // a power of two long, or empty

@@ -49,14 +49,16 @@ class Transform final : public Component {
   // scattered transforms, given a few transforms ahead; nothing is read or changed).
   void PrefetchPlacement() const {
     __builtin_prefetch(&placementChanges_);
-    __builtin_prefetch(&parent_);
-    __builtin_prefetch(&world_);
     __builtin_prefetch(&localRotationMatrix_);
+    __builtin_prefetch(&world_);
   }
   // The next steps, once PrefetchPlacement's lines have come: the parent's matrix and the list
   // of children, then (once that list has come) the children's placement.
   void PrefetchRelatives() const {
-    if (parent_) __builtin_prefetch(&parent_->world_);
+    if (parent_) {
+      __builtin_prefetch(&parent_->placementChanges_);
+      __builtin_prefetch(&parent_->world_);
+    }
     __builtin_prefetch(children_.data());
   }
   void PrefetchChildren() const {
@@ -142,9 +144,13 @@ class Transform final : public Component {
   void UpdateWorld() const;
   void DetachFromParent();
 
-  // Grouped by use: what marking and recomputing the world matrix read comes first, in as few
-  // cache lines as the fields fit in (a step re-places thousands of transforms); then what only
-  // some readers want.
+  // Laid out by cache line for the walks over thousands of transforms a step (the owning
+  // GameObject keeps the transform on a line boundary): the Component part fills the first line,
+  // with the two interface flags in its tail; marking reads and writes only the second line;
+  // composing the world matrix reads the second and third and writes the fourth, which is all
+  // a reader of the placement needs. What only some readers want comes last.
+  bool interfaceChanged_ = false;  // see MarkInterfaceChanged
+  bool layoutBelow_ = false;
   uint32_t placementChanges_ = 0;
   mutable bool dirty_ = true;
   mutable bool localRotationStale_ = true;
@@ -155,13 +161,11 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   RectTransform* rectTransform_ = nullptr;
   std::vector<Transform*> children_;
-  mutable Mat4 world_{1};
   // The local rotation as a matrix, kept while the rotation does not change (movers that only
   // move, like bullets, then compose their matrix without converting the quaternion each step).
   mutable glm::mat3 localRotationMatrix_{1};
   Quat localRotation_{1, 0, 0, 0};
-  bool interfaceChanged_ = false;  // see MarkInterfaceChanged
-  bool layoutBelow_ = false;
+  alignas(16) mutable Mat4 world_{1};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Mat4 inverse_{1};  // of world_, made on demand (bullets' parents ask every step)
 };

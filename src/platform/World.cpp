@@ -230,23 +230,31 @@ void World::PrefetchAhead(const CallbackList& list, size_t i) {
   // component is asked for some turns ahead, once it has come its object's placement, then its
   // parent's and its list of children, then the children's. An entry still in the list names a
   // live component (leaving the list is the first thing a component does on its way out).
+  // The component's own fields come with its placement, and what they point to (a trail's
+  // points) with its relatives.
   constexpr size_t kComponentAhead = 12, kPlacementAhead = 8, kRelativesAhead = 4, kChildrenAhead = 2;
   size_t n = list.items.size();
-  auto at = [&](size_t ahead) -> const Transform* {
-    const Component* c = i + ahead < n ? list.items[i + ahead] : nullptr;
-    return c ? c->gameObject()->transform() : nullptr;
-  };
-  if (i + kComponentAhead < n)
-    if (const Component* c = list.items[i + kComponentAhead]) c->Prefetch();
-  if (const Transform* t = at(kPlacementAhead)) t->PrefetchPlacement();
-  if (const Transform* t = at(kRelativesAhead)) t->PrefetchRelatives();
-  if (const Transform* t = at(kChildrenAhead)) t->PrefetchChildren();
+  auto component = [&](size_t ahead) -> const Component* { return i + ahead < n ? list.items[i + ahead] : nullptr; };
+  if (const Component* c = component(kComponentAhead)) c->Prefetch();
+  if (const Component* c = component(kPlacementAhead)) {
+    c->PrefetchFields();
+    c->gameObject()->transform()->PrefetchPlacement();
+  }
+  if (const Component* c = component(kRelativesAhead)) {
+    if (c->callbacks() & kCallbackPrefetchState) c->PrefetchState();
+    c->gameObject()->transform()->PrefetchRelatives();
+  }
+  if (const Component* c = component(kChildrenAhead)) c->gameObject()->transform()->PrefetchChildren();
 }
 
 void World::Compact(CallbackList& list, int32_t Component::*slot) {
-  if (list.holes == 0) return;
-  size_t out = 0;
-  for (size_t i = 0; i < list.items.size(); ++i) {
+  // Closing the holes rewrites the slot of every component after the first one: with pools
+  // handing out and taking back hundreds of bullets a frame, doing it every frame would touch
+  // thousands of scattered components for nothing. The passes skip holes, so the list waits
+  // until a quarter of it is holes; the order of the live entries is the same either way.
+  if (list.holes == 0 || list.holes * 4 < list.items.size()) return;
+  size_t out = list.firstHole;
+  for (size_t i = out; i < list.items.size(); ++i) {
     Component* c = list.items[i];
     if (!c) continue;
     c->*slot = static_cast<int32_t>(out);
@@ -254,6 +262,7 @@ void World::Compact(CallbackList& list, int32_t Component::*slot) {
   }
   list.items.resize(out);
   list.holes = 0;
+  list.firstHole = out;
 }
 
 void World::Register(Component* c) {
@@ -270,8 +279,9 @@ void World::Register(Component* c) {
 void World::Unregister(Component* c) {
   auto remove = [c](CallbackList& list, int32_t Component::*slot) {
     if (c->*slot < 0) return;
-    list.items[static_cast<size_t>(c->*slot)] = nullptr;
-    ++list.holes;
+    auto at = static_cast<size_t>(c->*slot);
+    list.items[at] = nullptr;
+    if (list.holes++ == 0 || at < list.firstHole) list.firstHole = at;
     c->*slot = -1;
   };
   remove(update_, &Component::updateSlot_);

@@ -166,6 +166,7 @@ class World {
   struct CallbackList {
     std::vector<Component*> items;
     size_t holes = 0;
+    size_t firstHole = 0;  // meaningful while holes > 0
   };
   struct TimedDestroy {
     Ref<GameObject> object;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -226,6 +227,42 @@ TEST_F(LifecycleTest, ExceptionIsLoggedAndTheOtherComponentsStillRun) {
   EXPECT_TRUE(logs.Contains("exception in Thrower.Update on 'Bad': boom")) << logs.errors().size();
   auto j = TakeWithoutFixed();
   EXPECT_NE(std::find(j.begin(), j.end(), "Good.Update"), j.end());
+}
+
+TEST_F(LifecycleTest, PoolChurnKeepsTheOrderOfBecomingLive) {
+  // A pool's pattern: objects switched off and on again every frame, in and out of the middle of
+  // the lists. The lists keep holes for some frames and close them later; each frame's Updates
+  // must come in the order the components became live, whatever the holes.
+  constexpr int kCount = 24;
+  std::vector<GameObject*> objects;
+  std::vector<std::string> expected;  // the live ones, in the order they became live
+  for (int i = 0; i < kCount; ++i) {
+    objects.push_back(GameObject::Create("O" + std::to_string(i)));
+    objects.back()->AddComponent<Recorder>();
+    expected.push_back(objects.back()->name());
+  }
+  Step();
+  Take();
+  uint32_t pick = 7;
+  for (int frame = 0; frame < 40; ++frame) {
+    for (int k = 0; k < 1 + frame % 7; ++k) {
+      pick = pick * 1103515245u + 12345u;
+      GameObject* go = objects[(pick >> 8) % kCount];
+      auto at = std::find(expected.begin(), expected.end(), go->name());
+      if (at == expected.end()) {
+        go->SetActive(true);
+        expected.push_back(go->name());
+      } else {
+        go->SetActive(false);
+        expected.erase(at);
+      }
+    }
+    Step();
+    V updates;
+    for (auto& s : TakeWithoutFixed())
+      if (s.size() > 7 && s.compare(s.size() - 7, 7, ".Update") == 0) updates.push_back(s.substr(0, s.size() - 7));
+    ASSERT_EQ(updates, expected) << "frame " << frame;
+  }
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsForScaledTime) {
