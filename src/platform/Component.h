@@ -20,6 +20,7 @@
 #include "platform/Reflect.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -82,6 +83,10 @@ class Component : public Object {
  public:
   ~Component() override;
   Component* AsComponent() override { return this; }
+  // Components start on a cache line: the callback loops read the first line of thousands of
+  // them (type and state), and a type can lay its hot fields out by line.
+  static void* operator new(size_t size) { return ::operator new(size, std::align_val_t{64}); }
+  static void operator delete(void* p) { ::operator delete(p, std::align_val_t{64}); }
 
   GameObject* gameObject() const { return gameObject_; }
   Transform* transform() const;
@@ -100,16 +105,17 @@ class Component : public Object {
     __builtin_prefetch(&updateSlot_);
   }
   // The next step, once Prefetch's lines have come: the rest of the component (its own fields
-  // lie beyond the first lines), up to four lines.
+  // lie beyond the first line), up to four lines; a type with PrefetchState says itself.
   void PrefetchFields() const {
     const char* at = reinterpret_cast<const char*>(this);
     const size_t size = std::min<size_t>(KnownType().size, 4 * 64);
     for (size_t offset = 64; offset < size; offset += 64) __builtin_prefetch(at + offset);
   }
-  // For a type whose callbacks read memory it points to (a trail's points): asks for it. The
-  // callback loops call it a few components ahead, once the component's own fields have come,
-  // and only on types that override it. A hint: nothing may be changed.
-  virtual void PrefetchState() const {}
+  // For a type that knows which of its lines its callbacks read, and what they point to (a
+  // trail's points): asks for them, in two steps some components apart (step 0 instead of
+  // PrefetchFields, once the first line has come; step 1 once step 0's lines have). The callback
+  // loops call it only on types that override it. A hint: nothing may be changed.
+  virtual void PrefetchState(int /*step*/) const {}
 
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -234,7 +240,7 @@ constexpr uint32_t CallbacksOf() {
   if constexpr (!std::is_same_v<decltype(&T::OnBeginDrag), PointerFn>) m |= kCallbackBeginDrag;
   if constexpr (!std::is_same_v<decltype(&T::OnDrag), PointerFn>) m |= kCallbackDrag;
   if constexpr (!std::is_same_v<decltype(&T::OnEndDrag), PointerFn>) m |= kCallbackEndDrag;
-  if constexpr (!std::is_same_v<decltype(&T::PrefetchState), void (Component::*)() const>)
+  if constexpr (!std::is_same_v<decltype(&T::PrefetchState), void (Component::*)(int) const>)
     m |= kCallbackPrefetchState;
   return m;
 }

@@ -16,34 +16,6 @@ namespace sr {
 
 class TrailRenderer final : public Renderer {
   SR_COMPONENT(TrailRenderer)
-  TrailRenderer();
-  ~TrailRenderer() override;
-
-  float time = 0.4f;               // seconds a point lives
-  float startWidth = 0.2f, endWidth = 0.0f;
-  Color startColor = Color::White();
-  Color endColor{1, 1, 1, 0};
-  float minVertexDistance = 0.1f;  // world units between recorded points
-  bool emitting = true;            // false: no new points, the old ones fade away
-
-  void Clear();
-  int positionCount() const { return static_cast<int>(points_.size()); }
-  // World position of point `index` (0 = oldest).
-  Vec3 GetPosition(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= points_.size()) throw std::out_of_range("TrailRenderer::GetPosition");
-    return points_[static_cast<size_t>(index)].position;
-  }
-
-  void Reflect(FieldVisitor& v) override;
-  void OnEnable() override;
-  void LateUpdate() override;
-  void Submit(RenderQueue& queue) const override;
-  // LateUpdate reads the oldest point and the newest two and writes the next one.
-  void PrefetchState() const override { points_.Prefetch(); }
-
- protected:
-  Material* DefaultMaterial() const override;
-
  private:
   struct Point {
     Vec3 position;
@@ -78,7 +50,44 @@ class TrailRenderer final : public Renderer {
     std::vector<Point> ring_;  // a power of two long, or empty
     size_t first_ = 0, count_ = 0;
   };
+  // First of the fields and beside the settings LateUpdate reads (time, minVertexDistance,
+  // emitting): components start on a cache line, so these share the third.
   Points points_;
+
+ public:
+  TrailRenderer();
+  ~TrailRenderer() override;
+
+  float time = 0.4f;               // seconds a point lives
+  float minVertexDistance = 0.1f;  // world units between recorded points
+  bool emitting = true;            // false: no new points, the old ones fade away
+  float startWidth = 0.2f, endWidth = 0.0f;
+  Color startColor = Color::White();
+  Color endColor{1, 1, 1, 0};
+
+  void Clear();
+  int positionCount() const { return static_cast<int>(points_.size()); }
+  // World position of point `index` (0 = oldest).
+  Vec3 GetPosition(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= points_.size()) throw std::out_of_range("TrailRenderer::GetPosition");
+    return points_[static_cast<size_t>(index)].position;
+  }
+
+  void Reflect(FieldVisitor& v) override;
+  void OnEnable() override;
+  void LateUpdate() override;
+  void Submit(RenderQueue& queue) const override;
+  // LateUpdate reads the line of the points and the settings, then the oldest point and the
+  // newest two, and writes the next one.
+  void PrefetchState(int step) const override {
+    if (step == 0) __builtin_prefetch(&points_);
+    else points_.Prefetch();
+  }
+
+ protected:
+  Material* DefaultMaterial() const override;
+
+ private:
   mutable std::unique_ptr<Mesh> ribbon_;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/WorldInternal.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -82,11 +83,15 @@ void Transform::UpdateWorld() const {
   if (!dirty_) return;
   // Translation · rotation · scale composed directly: the rotation's columns scaled, then the
   // position (objects are re-placed every step by the thousand, so this is hot).
+  static const glm::mat3 kIdentity(1);
   if (localRotationStale_) {
     localRotationMatrix_ = glm::mat3_cast(localRotation_);
+    // Bit for bit (a negative zero is not the identity's zero): composing with the constant must
+    // give the very same matrix.
+    localRotationIdentity_ = std::memcmp(&localRotationMatrix_, &kIdentity, sizeof kIdentity) == 0;
     localRotationStale_ = false;
   }
-  const glm::mat3& r = localRotationMatrix_;
+  const glm::mat3& r = localRotationIdentity_ ? kIdentity : localRotationMatrix_;
   Mat4 local(Vec4(r[0] * localScale_.x, 0), Vec4(r[1] * localScale_.y, 0), Vec4(r[2] * localScale_.z, 0),
              Vec4(localPosition_, 1));
   if (parent_) {

@@ -49,14 +49,15 @@ class Transform final : public Component {
   // scattered transforms, given a few transforms ahead; nothing is read or changed).
   void PrefetchPlacement() const {
     __builtin_prefetch(&placementChanges_);
-    __builtin_prefetch(&localRotationMatrix_);
     __builtin_prefetch(&world_);
   }
   // The same for placementChanges() alone.
   void PrefetchPlacementChanges() const { __builtin_prefetch(&placementChanges_); }
-  // The next steps, once PrefetchPlacement's lines have come: the parent's matrix and the list
-  // of children, then (once that list has come) the children's placement.
+  // The next steps, once PrefetchPlacement's lines have come: the own rotation when composing
+  // will read it, the parent's matrix and the list of children, then (once that list has come)
+  // the children's placement.
   void PrefetchRelatives() const {
+    if (dirty_ && !localRotationIdentity_) __builtin_prefetch(&localRotationMatrix_);
     if (parent_) {
       __builtin_prefetch(&parent_->placementChanges_);
       __builtin_prefetch(&parent_->world_);
@@ -154,10 +155,13 @@ class Transform final : public Component {
   bool interfaceChanged_ = false;  // see MarkInterfaceChanged
   bool layoutBelow_ = false;
   uint32_t placementChanges_ = 0;
-  mutable bool dirty_ = true;
-  mutable bool localRotationStale_ = true;
-  mutable bool inverseStale_ = true;
-  mutable bool rotationStale_ = true;
+  mutable bool dirty_ : 1 = true;
+  mutable bool localRotationStale_ : 1 = true;
+  mutable bool inverseStale_ : 1 = true;
+  mutable bool rotationStale_ : 1 = true;
+  // The local rotation matrix is exactly the identity (most children): composing then does not
+  // read the third line.
+  mutable bool localRotationIdentity_ : 1 = false;
   Vec3 localPosition_{0};
   Vec3 localScale_{1};
   Transform* parent_ = nullptr;

@@ -237,11 +237,12 @@ void World::PrefetchAhead(const CallbackList& list, size_t i) {
   auto component = [&](size_t ahead) -> const Component* { return i + ahead < n ? list.items[i + ahead] : nullptr; };
   if (const Component* c = component(kComponentAhead)) c->Prefetch();
   if (const Component* c = component(kPlacementAhead)) {
-    c->PrefetchFields();
+    if (c->callbacks() & kCallbackPrefetchState) c->PrefetchState(0);
+    else c->PrefetchFields();
     c->gameObject()->transform()->PrefetchPlacement();
   }
   if (const Component* c = component(kRelativesAhead)) {
-    if (c->callbacks() & kCallbackPrefetchState) c->PrefetchState();
+    if (c->callbacks() & kCallbackPrefetchState) c->PrefetchState(1);
     c->gameObject()->transform()->PrefetchRelatives();
   }
   if (const Component* c = component(kChildrenAhead)) c->gameObject()->transform()->PrefetchChildren();
