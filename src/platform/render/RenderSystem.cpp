@@ -23,6 +23,7 @@ struct RenderSystem::Impl {
   ScenePass scene;
   TextCache text;
   UiBatch ui;
+  std::vector<DrawItem> queueStorage;  // the last camera's list, reused
   World* world = nullptr;
 };
 
@@ -102,7 +103,7 @@ void RenderSystem::Render() {
 
     const Transform* t = camera->transform();
     float pixelsPerUnit = static_cast<float>(size_.y) / (2.0f * std::tan(0.5f * camera->fieldOfView * kDeg2Rad));
-    RenderQueue queue(*camera, t->position(), t->rotation(), pixelsPerUnit);
+    RenderQueue queue(*camera, t->position(), t->rotation(), pixelsPerUnit, std::move(impl_->queueStorage));
     for (Renderer* r : Renderer::Live(*world)) {
       GameObject* go = r->gameObject();
       if (!(camera->cullingMask & (1 << go->layer()))) continue;
@@ -112,6 +113,7 @@ void RenderSystem::Render() {
     stats_.drawCalls += calls;
     stats_.instances += instances;
     ++stats_.cameras;
+    impl_->queueStorage = queue.TakeItems();
   }
   impl_->target.Resolve();
   DrawOverlays();

@@ -16,6 +16,14 @@ namespace sr {
 
 class Light;
 
+// What the CPU's back-face test of merged meshes knows of the camera (see ScenePass.cpp).
+struct CullView {
+  Vec3 eye{0}, forward{0, 0, 1};
+  float nearDepth = 0, farDepth = 0;
+  float pixelsPerUnit = 1;  // on screen at depth 1
+  float frontSign = 1;      // +1: front faces counter-clockwise seen from the eye in the world; −1: mirrored
+};
+
 struct SceneLighting {
   Vec3 towardsLight{0, 1, 0};  // unit, world space
   Color sun, ambientSky, ambientGround;
@@ -60,7 +68,12 @@ class ScenePass {
   // Binds the program (building it first if needed) with this pass's uniforms; null when it
   // does not build.
   Program* UseProgram(bool lit, bool textured);
-  void DrawRange(const std::vector<DrawItem>& items, size_t begin, size_t end);
+  struct Batch {
+    size_t begin, end;     // in the sorted queue
+    bool merged;           // drawn as one mesh placed on the CPU, else instanced
+    size_t firstInstance;  // instanced: where its instances start in the buffer
+  };
+  void DrawRange(const std::vector<DrawItem>& items, const Batch& batch);
   // Many instances of a small mesh: their vertices are placed on the CPU into one mesh, drawn
   // as a single instance (see the note in the .cpp).
   void DrawMerged(const std::vector<DrawItem>& items, size_t begin, size_t end);
@@ -81,11 +94,13 @@ class ScenePass {
   uint32_t drawnStates_ = 0;         // bit per state drawn in this context
   uint64_t pass_ = 0;
   PassUniforms passUniforms_;
+  CullView cullView_;  // this pass's camera, for the merged meshes' back faces
   gl::Program sky_;
   GLint uSkyTop_ = -1, uSkyBottom_ = -1;
   gl::Buffer instances_;
   size_t instanceCapacity_ = 0;
   gl::VertexArray skyVao_;
+  std::vector<Batch> batches_;
   std::vector<Instance> scratch_;
   size_t identityInstance_ = 0;  // index of an identity instance in the buffer this frame
   std::vector<std::unique_ptr<Mesh>> merged_;  // one per merged batch of the frame (buffers reused)
