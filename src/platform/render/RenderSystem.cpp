@@ -91,6 +91,7 @@ void RenderSystem::Render() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   SceneLighting lighting = SceneLighting::From(LightOf(world));
+  const bool covered = coverQuery_ && coverQuery_();
   bool first = true;
   for (Camera* camera : cameras) {
     Color bg = camera->backgroundColor;
@@ -108,7 +109,7 @@ void RenderSystem::Render() {
       if (!(camera->cullingMask & (1 << go->layer()))) continue;
       r->Submit(queue);
     }
-    auto [calls, instances] = impl_->scene.Draw(queue, camera->ViewProjection(), lighting, settings_, sky ? &bg : nullptr);
+    auto [calls, instances] = impl_->scene.Draw(queue, camera->ViewProjection(), lighting, settings_, sky ? &bg : nullptr, covered);
     stats_.drawCalls += calls;
     stats_.instances += instances;
     ++stats_.cameras;

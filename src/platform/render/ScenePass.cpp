@@ -182,6 +182,7 @@ SceneLighting SceneLighting::From(const Light* light) {
 void ScenePass::Prepare() {
   if (sky_.IsFromCurrentContext()) return;
   for (Program& p : programs_) p = Program{};
+  drawnStates_ = 0;
   sky_ = gl::BuildProgram("sky", kSkyVertex, kSkyFragment);
   uSkyTop_ = glGetUniformLocation(sky_.get(), "u_top");
   uSkyBottom_ = glGetUniformLocation(sky_.get(), "u_bottom");
@@ -232,6 +233,8 @@ ScenePass::Program* ScenePass::UseProgram(bool lit, bool textured) {
 void ScenePass::DrawSky(const Color& top) {
   Prepare();
   if (!sky_) return;
+  if (covered_ && !WarmUp(kSkyState, nullptr)) return;
+  drawnStates_ |= 1u << kSkyState;
   // Towards the horizon the sky pales, like haze.
   Color bottom = Lerp(top, Color(1, 1, 1, 1), 0.55f);
   // At the far plane: only where nothing opaque was drawn.
@@ -264,9 +267,11 @@ void ScenePass::BeginPass(const RenderQueue& queue, const Mat4& viewProjection, 
 }
 
 std::pair<size_t, size_t> ScenePass::Draw(RenderQueue& queue, const Mat4& viewProjection, const SceneLighting& lighting,
-                                          const RenderSettings& settings, const Color* sky) {
+                                          const RenderSettings& settings, const Color* sky, bool covered) {
   Prepare();
   drawCalls_ = 0;
+  covered_ = covered;
+  warmedThisPass_ = false;
   auto& items = queue.items();
   auto split = std::partition(items.begin(), items.end(), [](const DrawItem& d) { return !IsTransparent(d.shader); });
   std::sort(items.begin(), split, OpaqueLess);
@@ -325,7 +330,29 @@ std::pair<size_t, size_t> ScenePass::Draw(RenderQueue& queue, const Mat4& viewPr
   return {drawCalls_, items.size()};
 }
 
+// Warming up under a cover. The first draw of a program in a new state (blending, culling) has
+// the driver build code for it (a few milliseconds each on a software rasteriser), and a
+// picture's first use decodes and uploads it. While the interface covers the whole screen (the
+// loading screen over the first level) nothing of the scene shows, so a covered pass makes only
+// the draw of one such first and skips every other draw (those that need more firsts, and those
+// that would only paint what no one sees); the covered frames that follow do the other firsts,
+// one at a time, and the first frame that shows the scene finds them done. A frame that is not
+// covered draws everything, doing whatever firsts it needs, as always.
+bool ScenePass::WarmUp(uint32_t state, const Texture* texture) {
+  const bool seen = (drawnStates_ >> state) & 1u;
+  if (seen && (!texture || texture->InGl())) return false;
+  if (warmedThisPass_) return false;
+  warmedThisPass_ = true;
+  return true;
+}
+
+uint32_t ScenePass::StateOf(const DrawItem& d) {
+  return 1 + static_cast<uint32_t>(d.shader) * 4 + (d.texture ? 2 : 0) + (d.twoSided ? 1 : 0);
+}
+
 bool ScenePass::SetState(const DrawItem& d) {
+  if (covered_ && !WarmUp(StateOf(d), d.texture)) return false;
+  drawnStates_ |= 1u << StateOf(d);
   Program* program = UseProgram(d.shader == ShaderKind::Lit, d.texture != nullptr);
   if (!program) return false;
   bool transparent = IsTransparent(d.shader);
