@@ -61,6 +61,7 @@ struct Scene {
   std::unique_ptr<World> world;
   Counts counts;
   std::vector<Transform*> bullets;
+  std::vector<BoxCollider*> bulletColliders;
   std::vector<Transform*> movers;
   PhysicsWorld* physics = nullptr;
   int64_t steps = 0;
@@ -92,6 +93,7 @@ void Build(Scene& s, int bullets, int moving) {
     rb->SetUseGravity(false);
     bullet->AddComponent<ContactCounter>()->counts = &s.counts;
     s.bullets.push_back(bullet->transform());
+    s.bulletColliders.push_back(box);
   }
   s.physics = &PhysicsWorld::Of(*s.world);
   s.physics->SetAutoSimulation(false);
@@ -100,7 +102,8 @@ void Build(Scene& s, int bullets, int moving) {
 
 // The bullets' own flight, as their FixedUpdate does it, and the moving boxes' slide.
 void Fly(Scene& s) {
-  for (Transform* t : s.bullets) {
+  for (size_t i = 0; i < s.bullets.size(); ++i) {
+    Transform* t = s.bullets[i];
     Vec3 p = t->localPosition();
     p.z += kBulletSpeed * kStep;
     if (p.z > kTrackLength) {
@@ -111,6 +114,7 @@ void Fly(Scene& s) {
       go->SetActive(true);
     } else {
       t->SetLocalPosition(p);
+      s.bulletColliders[i]->NoteMoved();
     }
   }
   ++s.steps;

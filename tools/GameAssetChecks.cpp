@@ -181,10 +181,19 @@ void Checker::CheckScreens() {
 
 void Checker::CheckFinishes(const DataConfig& tuning) {
   for (size_t i = 0; i < tuning.listFinishController.size(); ++i) {
-    const Prefab* prefab = tuning.listFinishController[i].get();
+    const LazyAssetRef<Prefab>& section = tuning.listFinishController[i];
+    // The game loads a section when a level first places it; the check loads every one, and a
+    // broken one is reported as the tuning's load would report it.
+    const Prefab* prefab = nullptr;
+    CaptureLoadLines(section.path() + ".json", problems_, [&] { prefab = section.get(); });
     std::string field = "listFinishController[" + std::to_string(i) + "]";
-    if (!prefab) {
+    if (section.path().empty()) {
       Problem(kTuningFile, field + ": names no template");
+      continue;
+    }
+    if (!prefab) {
+      Problem(kTuningFile, "/listFinishController/" + std::to_string(i) + ": 'listFinishController' refers to asset '" +
+                               section.path() + "', which is missing or broken");
       continue;
     }
     std::string file = prefab->path() + ".json";

@@ -163,6 +163,26 @@ AssetRef<T>::AssetRef(T* asset) {
   if (asset) Set(asset->path(), asset);
 }
 
+// JSON holds the asset path as for AssetRef; the loader only checks that its file exists.
+template <class T>
+struct FieldTraits<LazyAssetRef<T>> {
+  static const TypeOps& Ops() {
+    static const TypeOps ops = [] {
+      TypeOps o{FieldKind::Asset, "asset", &AssignAs<LazyAssetRef<T>>};
+      o.loadAsset = [](const std::string& path) -> Asset* { return Resources::Load<T>(path); };
+      o.decorative = IsDecorative<T>();
+      o.assetFileExists = [](const std::string& path) { return Resources::Cache().Locate(path, T::kExtensions).has_value(); };
+      return o;
+    }();
+    return ops;
+  }
+};
+
+template <class T>
+LazyAssetRef<T>::LazyAssetRef(T* asset) {
+  if (asset) Set(asset->path(), asset);
+}
+
 }  // namespace sr
 
 #include "platform/World.h"
@@ -171,6 +191,14 @@ namespace sr {
 template <class T>
 T* Resources::Load(std::string_view path) {
   return Cache().template Load<T>(path);
+}
+
+template <class T>
+T* LazyAssetRef<T>::get() const {
+  if (Asset* given = asset()) return static_cast<T*>(given);
+  // A failed load is cached too, so a broken asset logs its error once however often it is asked for.
+  if (!loaded_ && !path().empty()) loaded_ = Resources::Load<T>(path());
+  return loaded_;
 }
 }  // namespace sr
 

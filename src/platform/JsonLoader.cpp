@@ -197,6 +197,11 @@ class JsonFieldReader final : public FieldVisitor {
         }
         if (!j.is_string()) Fail(path, field, "expects an asset path, got " + Describe(j));
         std::string assetPath = j.get<std::string>();
+        // Loaded at first use; a missing file fails here all the same (the load below says so).
+        if (ops.assetFileExists && ops.assetFileExists(assetPath)) {
+          ref->Set(assetPath, nullptr);
+          return;
+        }
         Asset* asset = ops.loadAsset(assetPath);
         // Its own load has warned; the object plays on without the sound or picture.
         if (!asset && ops.decorative) {

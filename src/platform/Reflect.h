@@ -93,6 +93,24 @@ class AssetRef : public AssetRefBase {
   T& operator*() const { return *get(); }
 };
 
+// A reference to an asset that is loaded when first used instead of with the file that names it:
+// for large assets of which a run needs few (a level places one of the finish sections). Loading
+// the file that names it only checks that the asset's file is there; what is wrong inside it is
+// found, and logged as by any load, at the first get() (a FieldRule on the template's root is
+// not checked for it).
+template <class T>
+class LazyAssetRef : public AssetRefBase {
+ public:
+  LazyAssetRef() = default;
+  LazyAssetRef(T* asset);  // defined in Assets.h, like AssetRef's
+  // The asset, loaded through the resource cache on the first call; null when it does not load.
+  T* get() const;
+  T* operator->() const { return get(); }
+
+ private:
+  mutable T* loaded_ = nullptr;
+};
+
 // ---- Field kinds and their operations ----------------------------------------------------------
 
 enum class FieldKind : uint8_t {
@@ -120,6 +138,8 @@ struct TypeOps {
   // a decorative asset that does not load leaves the field empty (see IsDecorative in Assets.h).
   Asset* (*loadAsset)(const std::string& path) = nullptr;
   bool decorative = false;
+  // Set for a LazyAssetRef: is there a file for this path (nothing is loaded)?
+  bool (*assetFileExists)(const std::string& path) = nullptr;
   // List
   size_t (*listSize)(const void*) = nullptr;
   void (*listResize)(void*, size_t) = nullptr;

@@ -53,6 +53,8 @@ class Transform final : public Component {
     __builtin_prefetch(&world_);
     __builtin_prefetch(&localRotationMatrix_);
   }
+  // The same for placementChanges() alone.
+  void PrefetchPlacementChanges() const { __builtin_prefetch(&placementChanges_); }
   // The next steps, once PrefetchPlacement's lines have come: the parent's matrix and the list
   // of children, then (once that list has come) the children's placement.
   void PrefetchRelatives() const {

@@ -69,7 +69,8 @@ struct DataConfig {
   int32_t goldPerLvDmg = 0;               // price of the next damage upgrade per current level
   int32_t baseMoneyBuyGun = 0;            // price step of buying a gun for the merge battle
   std::vector<CardGun> listCardGun;       // in parallel with colorConfig
-  std::vector<AssetRef<Prefab>> listFinishController;  // finish-section templates, chosen in turn
+  // Finish-section templates, chosen in turn; each is loaded when a level first places it.
+  std::vector<LazyAssetRef<Prefab>> listFinishController;
 
   // The first entry whose `level` equals `level`, or null.
   const ColorConfigByLevel* FindColorConfig(int32_t level) const;

@@ -115,8 +115,8 @@ void Gameplay::SetLevel(sr::Level* level) { level_ = level; }
 FinishSection* Gameplay::FinishController() const { return finishController.get(); }
 void Gameplay::SetFinishController(FinishSection* finish) { finishController = finish; }
 
-const std::vector<AssetRef<Prefab>>& Gameplay::ListFinishController() const {
-  static const std::vector<AssetRef<Prefab>> none;
+const std::vector<LazyAssetRef<Prefab>>& Gameplay::ListFinishController() const {
+  static const std::vector<LazyAssetRef<Prefab>> none;
   return dataConfigSO ? dataConfigSO->DataConfig.listFinishController : none;
 }
 
@@ -232,11 +232,15 @@ bool Gameplay::PlaceTemplates() {
     Application::ReportFatalError("[Gameplay] the tuning's listFinishController is empty: no finish section to place");
     return false;
   }
-  Prefab* finishTemplate = finishes[CycleIndex(Profile::LevelFinish(), finishes.size())].get();
+  const size_t finishIndex = CycleIndex(Profile::LevelFinish(), finishes.size());
+  // A section is loaded when first placed: the error lines of a broken one come from here.
+  Prefab* finishTemplate = finishes[finishIndex].get();
   Prefab* levelTemplate = Resources::Load<Prefab>("Levels/" + name);
   if (!levelTemplate || !finishTemplate) {
     Application::ReportFatalError(!levelTemplate ? "[Gameplay] cannot load the level 'Levels/" + name + "'"
-                                                 : std::string("[Gameplay] an entry of listFinishController names no template"));
+                                                 : "[Gameplay] the finish section '" + finishes[finishIndex].path() +
+                                                       "' (" + TuningName() + " listFinishController[" +
+                                                       std::to_string(finishIndex) + "]) does not load");
     return false;
   }
 

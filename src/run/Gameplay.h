@@ -77,7 +77,7 @@ class Gameplay final : public Scene {
   void SetLevel(sr::Level* level);
   FinishSection* FinishController() const;  // the same object as finishController
   void SetFinishController(FinishSection* finish);
-  const std::vector<AssetRef<Prefab>>& ListFinishController() const;
+  const std::vector<LazyAssetRef<Prefab>>& ListFinishController() const;
   State state() const { return _state; }
   // The level template this run loaded ("" when it used a placed level).
   const std::string& levelName() const { return levelName_; }

@@ -49,7 +49,7 @@ void TutorialController::ShowTut() {
 
 namespace {
 
-bool IsMergeBattle(const AssetRef<Prefab>& section) {
+bool IsMergeBattle(const LazyAssetRef<Prefab>& section) {
   const Prefab* prefab = section.get();
   const FinishController* finish = prefab ? prefab->root()->GetComponentInChildren<FinishController>(true) : nullptr;
   return finish && finish->typeFinish == TypeFinish::Type3;

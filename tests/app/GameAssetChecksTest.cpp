@@ -142,6 +142,12 @@ TEST_F(GameAssetChecksTest, EachBrokenPieceIsReportedWithItsFileAndField) {
          t.EditTuning([](nlohmann::json& j) { j["listFinishController"] = {"Finish/Bare"}; });
        },
        "Finish/Bare.json", {"no FinishController", "listFinishController[0]"}},
+      {"a finish section that does not load (the game loads it when a level first places it)",
+       [](auto& t) {
+         t.Write("Finish/Broken.json", R"({"name": )");
+         t.EditTuning([](nlohmann::json& j) { j["listFinishController"].push_back("Finish/Broken"); });
+       },
+       "DataConfig.json", {"/listFinishController/", "'Finish/Broken'", "missing or broken"}},
       {"no finish section at all",
        [](auto& t) { t.EditTuning([](nlohmann::json& j) { j["listFinishController"] = nlohmann::json::array(); }); },
        "DataConfig.json", {"listFinishController", "empty"}},
