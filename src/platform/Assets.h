@@ -145,15 +145,18 @@ class RecordAsset final : public Asset {
 };
 
 // ---- Reflection of asset references: JSON holds the asset path ("" or null = none). ----
+template <class Field, class T>
+TypeOps AssetFieldOps() {
+  TypeOps o{FieldKind::Asset, "asset", &AssignAs<Field>};
+  o.loadAsset = [](const std::string& path) -> Asset* { return Resources::Load<T>(path); };
+  o.decorative = IsDecorative<T>();
+  return o;
+}
+
 template <class T>
 struct FieldTraits<AssetRef<T>> {
   static const TypeOps& Ops() {
-    static const TypeOps ops = [] {
-      TypeOps o{FieldKind::Asset, "asset", &AssignAs<AssetRef<T>>};
-      o.loadAsset = [](const std::string& path) -> Asset* { return Resources::Load<T>(path); };
-      o.decorative = IsDecorative<T>();
-      return o;
-    }();
+    static const TypeOps ops = AssetFieldOps<AssetRef<T>, T>();
     return ops;
   }
 };
@@ -168,9 +171,7 @@ template <class T>
 struct FieldTraits<LazyAssetRef<T>> {
   static const TypeOps& Ops() {
     static const TypeOps ops = [] {
-      TypeOps o{FieldKind::Asset, "asset", &AssignAs<LazyAssetRef<T>>};
-      o.loadAsset = [](const std::string& path) -> Asset* { return Resources::Load<T>(path); };
-      o.decorative = IsDecorative<T>();
+      TypeOps o = AssetFieldOps<LazyAssetRef<T>, T>();
       o.assetFileExists = [](const std::string& path) { return Resources::Cache().Locate(path, T::kExtensions).has_value(); };
       return o;
     }();

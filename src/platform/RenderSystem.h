@@ -66,6 +66,10 @@ class RenderSystem final : public WorldSystem {
   // Adds a pass drawn after the scene every frame; returns its id.
   int AddOverlayPass(OverlayPass pass, int order = 0);
   void RemoveOverlayPass(int id);
+  // Asked before the cameras draw: does an overlay pass paint the whole screen opaque this frame
+  // (so that nothing of the world under it can be seen)? One query; setting another replaces it.
+  using CoverQuery = std::function<bool()>;
+  void SetCoverQuery(CoverQuery query) { coverQuery_ = std::move(query); }
 
   RenderSettings& settings() { return settings_; }
   TextCache& textCache();
@@ -104,6 +108,7 @@ class RenderSystem final : public WorldSystem {
   RenderSettings settings_;
   std::unique_ptr<Impl> impl_;
   std::vector<Pass> passes_;
+  CoverQuery coverQuery_;
   int nextPassId_ = 1;
   glm::ivec2 size_{0};
   Stats stats_;

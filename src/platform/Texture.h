@@ -75,6 +75,8 @@ class Texture final : public Asset {
 
   // The GL texture name in the current context, uploading first if needed (render thread only).
   unsigned GlName() const;
+  // In GL of the current context and up to date: GlName() would upload nothing.
+  bool InGl() const;
 
  private:
   struct Gpu;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace sr {
 namespace {
 
@@ -168,6 +170,43 @@ TEST_F(RenderSceneTest, RoundShapesShowTheirOutsideAtEverySize) {
     EXPECT_GT(PixelAt(ScreenOf(cam, {0, 0, 0})).r, 0.6f);
     Destroy(r->gameObject());
     Step();
+  }
+}
+
+TEST_F(RenderSceneTest, SmallMeshesDrawnTogetherShowTheSameFacesAsDrawnAlone) {
+  // Many copies of a small mesh go to GL as one mesh placed on the CPU, with the faces turned
+  // away left out there; drawn alone, a cube is one instanced draw that GL culls itself. Each
+  // cube's faces must look the same both ways: a wrong side left out shows the background or
+  // the inside.
+  Camera* cam = MakeCamera({0, 0, 0, 1});
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform()->SetEulerAngles({40, -30, 0});
+  sun->AddComponent<Light>();
+  auto grey = Material::Create(ShaderKind::Lit, {0.7f, 0.7f, 0.7f, 1});
+  std::vector<MeshRenderer*> cubes;
+  for (int i = 0; i < 10; ++i) {
+    float x = static_cast<float>(i % 5) * 1.3f - 2.6f;
+    MeshRenderer* r = MakeCube(i < 5 ? Vec3(x, 1.8f, 0) : Vec3(x, -1.8f, 3), {}, grey.get());
+    r->transform()->SetLocalScale(Vec3(0.8f));
+    r->transform()->SetEulerAngles({static_cast<float>(i) * 37.0f, static_cast<float>(i) * 53.0f, static_cast<float>(i) * 11.0f});
+    cubes.push_back(r);
+  }
+  Step();
+  PixelBuffer together = renderer().ReadFrame();
+  ASSERT_EQ(renderer().lastFrame().drawCalls, 1u);
+  for (size_t k = 0; k < cubes.size(); ++k) {
+    for (size_t j = 0; j < cubes.size(); ++j) cubes[j]->gameObject()->SetActive(j == k);
+    Step();
+    PixelBuffer alone = renderer().ReadFrame();
+    Vec3 centre = cubes[k]->transform()->position();
+    for (Vec3 offset : {Vec3(0), Vec3(0.25f, 0.2f, 0), Vec3(-0.2f, -0.25f, 0), Vec3(0.2f, -0.2f, 0)}) {
+      Vec2 p = ScreenOf(cam, centre + offset);
+      int x = static_cast<int>(p.x), y = together.height - 1 - static_cast<int>(p.y);
+      SCOPED_TRACE("cube " + std::to_string(k) + " at " + std::to_string(x) + "," + std::to_string(y));
+      Color a = alone.At(x, y);
+      EXPECT_GT(a.r + a.g + a.b, 0.3f);  // the cube, not the background
+      EXPECT_TRUE(test::Near(together.At(x, y), a, 0.02f));
+    }
   }
 }
 

@@ -13,10 +13,16 @@
 #include "platform/Graphic.h"
 #include "platform/Image.h"
 #include "platform/Layouts.h"
+#include "platform/Material.h"
 #include "platform/RectTransform.h"
+#include "platform/Renderer.h"
 #include "platform/Text.h"
+#include "platform/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace sr {
 namespace {
@@ -245,6 +251,71 @@ TEST_F(UiDrawTest, ALoadedScreenIsFirstDrawnAsItsStartSetsItUp) {
   ASSERT_TRUE(loaded);
   Step();
   EXPECT_GT(RedShare(60, 165, 150, 150), 0.99f) << "drawn from the next frame, set up";
+}
+
+// A plain opaque image over the whole screen hides the scene. The renderer then builds the
+// scene's programs and pictures over the covered frames instead of in the first; nothing of that
+// may show: the cover looks the same, and from the first frame without it the scene is whole.
+TEST_F(UiDrawTest, AnOpaqueCoverHidesTheSceneAndTheSceneIsWholeOnceItGoes) {
+  GameObject* eye = GameObject::Create("Main Camera");
+  eye->SetTag("MainCamera");
+  eye->transform()->SetPosition({0, 0, -10});
+  eye->AddComponent<Camera>();
+  std::unique_ptr<Material> unlit = Material::Create(ShaderKind::Unlit, kRed);
+  for (float x : {-2.0f, 2.0f}) {  // two programs: a covered frame builds only one
+    GameObject* cube = GameObject::Create("Cube");
+    cube->transform()->SetPosition({x, 0, 0});
+    auto* r = cube->AddComponent<MeshRenderer>();
+    r->mesh = PrimitiveType::Cube;
+    if (x < 0) r->SetSharedMaterial(unlit.get());
+    else r->material()->SetColor(kRed);
+  }
+  GameObject* canvas = MakeCanvas("Loading", 100);
+  MakeImage("Cover", canvas, {1080, 1920}, kBlue);
+  Step();
+  EXPECT_TRUE(UiSystem::Get().CoversScreen());
+  EXPECT_EQ(RedShare(0, 0, 270, 480), 0.0f);
+  canvas->SetActive(false);
+  Step();
+  EXPECT_FALSE(UiSystem::Get().CoversScreen());
+  Camera* camera = eye->GetComponent<Camera>();
+  for (float x : {-2.0f, 2.0f}) {
+    Vec3 at = camera->WorldToScreenPoint({x, 0, 0});
+    EXPECT_TRUE(test::Reddish(Pixel(static_cast<int>(at.x), static_cast<int>(at.y)))) << "the cube at x " << x;
+  }
+}
+
+// Only what surely paints every pixel opaque counts as a cover.
+TEST_F(UiDrawTest, OnlyAnOpaquePlainImageOverAllOfTheScreenCovers) {
+  struct CoverCase {
+    const char* name;
+    std::function<void(Image&)> change;
+    bool covers;
+  };
+  const CoverCase cases[] = {
+      {"opaque over all of it", [](Image&) {}, true},
+      {"not quite opaque", [](Image& i) { i.SetColor({0, 0, 1, 0.99f}); }, false},
+      {"a strip left open", [](Image& i) { i.rectTransform()->SetSizeDelta({1060, 1920}); }, false},
+      {"turned a little", [](Image& i) { i.transform()->SetLocalEulerAngles({0, 0, 1}); }, false},
+      {"under a fading group",
+       [](Image& i) { i.transform()->parent()->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.5f); }, false},
+      {"switched off", [](Image& i) { i.SetEnabled(false); }, false},
+      {"filled in part",
+       [](Image& i) {
+         i.SetType(Image::ImageType::Filled);
+         i.SetFillAmount(0.5f);
+       },
+       false},
+  };
+  for (const CoverCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* canvas = MakeCanvas("Loading", 100);
+    Image* cover = MakeImage("Cover", canvas, {1080, 1920}, kBlue);
+    c.change(*cover);
+    Step();
+    EXPECT_EQ(UiSystem::Get().CoversScreen(), c.covers);
+    World::Current()->DestroyImmediate(canvas);
+  }
 }
 
 }  // namespace

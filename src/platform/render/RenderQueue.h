@@ -30,11 +30,15 @@ struct DrawItem {
 class RenderQueue {
  public:
   // pixelsPerUnit: screen pixels covered by one world unit at distance 1 in front of the camera.
-  RenderQueue(const Camera& camera, Vec3 cameraPosition, Quat cameraRotation, float pixelsPerUnit = 1000.0f);
+  // `storage` is emptied and filled: the last frame's list passed back keeps its capacity, so
+  // a frame of thousands of draws does not grow the list again from nothing.
+  RenderQueue(const Camera& camera, Vec3 cameraPosition, Quat cameraRotation, float pixelsPerUnit = 1000.0f,
+              std::vector<DrawItem> storage = {});
   const Camera& camera() const { return camera_; }
   Vec3 cameraPosition() const { return position_; }
   Quat cameraRotation() const { return rotation_; }
   Vec3 cameraForward() const { return forward_; }
+  float pixelsPerUnit() const { return pixelsPerUnit_; }
   // Distance of a point in front of the camera along its forward (negative: behind).
   float DepthOf(Vec3 worldPosition) const;
   // Approximate on-screen size in pixels of something `worldSize` across at `worldPosition`.
@@ -43,8 +47,10 @@ class RenderQueue {
   // Adds one draw of `mesh` with the material's shader, texture, colour and offset.
   void Add(const Mesh* mesh, const Material& material, const Mat4& model, const Color& tint = Color::White(),
            int32_t sortingOrder = 0);
-  void Add(DrawItem item);
+  void Add(const DrawItem& item);
   std::vector<DrawItem>& items() { return items_; }
+  // Hands the list back for the next frame's queue.
+  std::vector<DrawItem> TakeItems() { return std::move(items_); }
 
  private:
   const Camera& camera_;

@@ -23,6 +23,7 @@ struct RenderSystem::Impl {
   ScenePass scene;
   TextCache text;
   UiBatch ui;
+  std::vector<DrawItem> queueStorage;  // the last camera's list, reused
   World* world = nullptr;
 };
 
@@ -90,6 +91,7 @@ void RenderSystem::Render() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   SceneLighting lighting = SceneLighting::From(LightOf(world));
+  const bool covered = coverQuery_ && coverQuery_();
   bool first = true;
   for (Camera* camera : cameras) {
     Color bg = camera->backgroundColor;
@@ -101,16 +103,17 @@ void RenderSystem::Render() {
 
     const Transform* t = camera->transform();
     float pixelsPerUnit = static_cast<float>(size_.y) / (2.0f * std::tan(0.5f * camera->fieldOfView * kDeg2Rad));
-    RenderQueue queue(*camera, t->position(), t->rotation(), pixelsPerUnit);
+    RenderQueue queue(*camera, t->position(), t->rotation(), pixelsPerUnit, std::move(impl_->queueStorage));
     for (Renderer* r : Renderer::Live(*world)) {
       GameObject* go = r->gameObject();
       if (!(camera->cullingMask & (1 << go->layer()))) continue;
       r->Submit(queue);
     }
-    auto [calls, instances] = impl_->scene.Draw(queue, camera->ViewProjection(), lighting, settings_, sky ? &bg : nullptr);
+    auto [calls, instances] = impl_->scene.Draw(queue, camera->ViewProjection(), lighting, settings_, sky ? &bg : nullptr, covered);
     stats_.drawCalls += calls;
     stats_.instances += instances;
     ++stats_.cameras;
+    impl_->queueStorage = queue.TakeItems();
   }
   impl_->target.Resolve();
   DrawOverlays();

@@ -21,12 +21,16 @@ std::vector<Renderer*>& LiveList(World& world) { return world.Local<LiveRenderer
 
 // ---- RenderQueue ----
 
-RenderQueue::RenderQueue(const Camera& camera, Vec3 cameraPosition, Quat cameraRotation, float pixelsPerUnit)
+RenderQueue::RenderQueue(const Camera& camera, Vec3 cameraPosition, Quat cameraRotation, float pixelsPerUnit,
+                         std::vector<DrawItem> storage)
     : camera_(camera),
       position_(cameraPosition),
       forward_(cameraRotation * kVecForward),
       rotation_(cameraRotation),
-      pixelsPerUnit_(pixelsPerUnit) {}
+      pixelsPerUnit_(pixelsPerUnit),
+      items_(std::move(storage)) {
+  items_.clear();
+}
 
 float RenderQueue::DepthOf(Vec3 worldPosition) const { return glm::dot(worldPosition - position_, forward_); }
 
@@ -37,7 +41,8 @@ float RenderQueue::ScreenSize(float worldSize, Vec3 worldPosition) const {
 
 void RenderQueue::Add(const Mesh* mesh, const Material& material, const Mat4& model, const Color& tint,
                       int32_t sortingOrder) {
-  DrawItem item;
+  if (!mesh) return;
+  DrawItem& item = items_.emplace_back();
   item.mesh = mesh;
   item.texture = material.mainTexture();
   item.shader = material.shader();
@@ -48,13 +53,13 @@ void RenderQueue::Add(const Mesh* mesh, const Material& material, const Mat4& mo
   item.color = material.color() * tint;
   Vec2 s = material.mainTextureScale(), o = material.mainTextureOffset();
   item.uvTransform = {s.x, s.y, o.x, o.y};
-  Add(item);
+  item.viewDepth = glm::dot(Vec3(item.model[3]) - position_, forward_);
 }
 
-void RenderQueue::Add(DrawItem item) {
+void RenderQueue::Add(const DrawItem& item) {
   if (!item.mesh) return;
-  item.viewDepth = glm::dot(Vec3(item.model[3]) - position_, forward_);
   items_.push_back(item);
+  items_.back().viewDepth = glm::dot(Vec3(item.model[3]) - position_, forward_);
 }
 
 // ---- Renderer ----

@@ -128,6 +128,37 @@ bool IsTransparent(ShaderKind s) { return s == ShaderKind::Transparent || s == S
 constexpr size_t kMergeMaxVertices = 64;
 constexpr size_t kMergeMinInstances = 8;
 
+// The merged meshes' back faces are left out on the CPU: the rasteriser's setup pays for every
+// triangle it is given, culled or not, and half of a closed mesh faces away. Only triangles the
+// culling would drop beyond doubt, so that the frame stays the same to the pixel:
+// - wholly between the near and far planes (nothing clipped off it);
+// - the camera behind the triangle's plane by more than a fifth of its distance to the farthest
+//   corner (the plane turned more than 11° past edge-on at every point of the triangle);
+// - at least 2 pixels² on screen even at the farthest corner's depth, so that rounding the
+//   corners to the rasteriser's sub-pixel grid cannot turn it to face the camera. Smaller ones
+//   (far-off details) are left to the rasteriser.
+bool ClearlyTurnedAway(const Vec3& a, const Vec3& b, const Vec3& c, const CullView& view) {
+  constexpr float kMargin = 0.2f, kMinPixels2 = 2.0f;
+  Vec3 n = glm::cross(b - a, c - a);
+  float facing = view.frontSign * glm::dot(n, view.eye - a);  // the same for every point of the plane
+  if (facing >= 0) return false;
+  for (const Vec3* p : {&a, &b, &c}) {
+    float depth = glm::dot(*p - view.eye, view.forward);
+    if (depth <= view.nearDepth || depth >= view.farDepth) return false;
+  }
+  float far2 = std::max({glm::dot(view.eye - a, view.eye - a), glm::dot(view.eye - b, view.eye - b),
+                         glm::dot(view.eye - c, view.eye - c)});
+  if (facing * facing <= kMargin * kMargin * glm::dot(n, n) * far2) return false;
+  // On screen the triangle covers at least |n|/2 · (its plane's distance from the eye) · ppu² / z³
+  // pixels² at depth z ≤ the farthest corner's distance; |facing| = |n| × that distance.
+  float far = std::sqrt(far2);
+  return -facing * view.pixelsPerUnit * view.pixelsPerUnit >= 2.0f * kMinPixels2 * far2 * far;
+}
+
+// GL keeps the faces that are counter-clockwise on screen. A GL perspective projection alone has
+// a negative determinant and keeps the winding seen from the eye; a view that mirrors the world
+// (the camera's flip of z) makes the whole determinant positive and turns front faces clockwise.
+float FrontSign(const Mat4& viewProjection) { return glm::determinant(viewProjection) > 0 ? -1.0f : 1.0f; }
 }  // namespace
 
 SceneLighting SceneLighting::From(const Light* light) {
@@ -151,6 +182,7 @@ SceneLighting SceneLighting::From(const Light* light) {
 void ScenePass::Prepare() {
   if (sky_.IsFromCurrentContext()) return;
   for (Program& p : programs_) p = Program{};
+  drawnStates_ = 0;
   sky_ = gl::BuildProgram("sky", kSkyVertex, kSkyFragment);
   uSkyTop_ = glGetUniformLocation(sky_.get(), "u_top");
   uSkyBottom_ = glGetUniformLocation(sky_.get(), "u_bottom");
@@ -201,6 +233,8 @@ ScenePass::Program* ScenePass::UseProgram(bool lit, bool textured) {
 void ScenePass::DrawSky(const Color& top) {
   Prepare();
   if (!sky_) return;
+  if (covered_ && !WarmUp(kSkyState, nullptr)) return;
+  drawnStates_ |= 1u << kSkyState;
   // Towards the horizon the sky pales, like haze.
   Color bottom = Lerp(top, Color(1, 1, 1, 1), 0.55f);
   // At the far plane: only where nothing opaque was drawn.
@@ -221,6 +255,9 @@ void ScenePass::BeginPass(const RenderQueue& queue, const Mat4& viewProjection, 
                           const RenderSettings& settings) {
   ++pass_;
   current_ = nullptr;
+  const Camera& camera = queue.camera();
+  cullView_ = {queue.cameraPosition(), queue.cameraForward(), camera.nearClipPlane, camera.farClipPlane,
+               queue.pixelsPerUnit(), FrontSign(viewProjection)};
   bool fog = settings.fogEnd > settings.fogStart;
   passUniforms_ = {viewProjection, lighting, queue.cameraPosition(), settings.fogColor,
                    Vec2(settings.fogStart, fog ? 1.0f / (settings.fogEnd - settings.fogStart) : 0.0f)};
@@ -230,20 +267,39 @@ void ScenePass::BeginPass(const RenderQueue& queue, const Mat4& viewProjection, 
 }
 
 std::pair<size_t, size_t> ScenePass::Draw(RenderQueue& queue, const Mat4& viewProjection, const SceneLighting& lighting,
-                                          const RenderSettings& settings, const Color* sky) {
+                                          const RenderSettings& settings, const Color* sky, bool covered) {
   Prepare();
   drawCalls_ = 0;
+  covered_ = covered;
+  warmedThisPass_ = false;
   auto& items = queue.items();
   auto split = std::partition(items.begin(), items.end(), [](const DrawItem& d) { return !IsTransparent(d.shader); });
   std::sort(items.begin(), split, OpaqueLess);
   std::stable_sort(split, items.end(), TransparentLess);
   const size_t opaqueCount = static_cast<size_t>(split - items.begin());
 
-  // Every instance of the frame goes up in one upload; draws then read ranges of the buffer.
+  // The frame's batches: runs of draws with the same state, each merged into one mesh or drawn
+  // instanced.
+  batches_.clear();
+  for (size_t begin = 0; begin < items.size();) {
+    size_t end = begin + 1;
+    size_t limit = begin < opaqueCount ? opaqueCount : items.size();  // batches never mix the two
+    while (end < limit && SameBatch(items[begin], items[end])) ++end;
+    bool manySmall = end - begin >= kMergeMinInstances && items[begin].mesh->vertices().size() <= kMergeMaxVertices;
+    bool oneOffs = end - begin >= 2 && items[begin].mergeable;
+    batches_.push_back({begin, end, manySmall || oneOffs, 0});
+    begin = end;
+  }
+
+  // The instances of the instanced batches go up in one upload; their draws read ranges of the
+  // buffer. Merged batches carry their placement in their vertices and read one identity.
   scratch_.clear();
-  scratch_.reserve(items.size());
-  for (const DrawItem& d : items)
-    scratch_.push_back({d.model, d.color.ToVec4(), d.uvTransform});
+  for (Batch& b : batches_) {
+    if (b.merged) continue;
+    b.firstInstance = scratch_.size();
+    for (size_t k = b.begin; k < b.end; ++k)
+      scratch_.push_back({items[k].model, items[k].color.ToVec4(), items[k].uvTransform});
+  }
   identityInstance_ = scratch_.size();
   scratch_.push_back({Mat4(1), Vec4(1), Vec4(1, 1, 0, 0)});
   mergedUsed_ = 0;
@@ -256,23 +312,16 @@ std::pair<size_t, size_t> ScenePass::Draw(RenderQueue& queue, const Mat4& viewPr
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), scratch_.data());
 
   BeginPass(queue, viewProjection, lighting, settings);
-  size_t begin = 0;
-  while (begin < items.size()) {
-    if (begin == opaqueCount && sky) {
+  for (const Batch& b : batches_) {
+    if (b.begin == opaqueCount && sky) {
       DrawSky(*sky);
       current_ = nullptr;  // the sky's program is bound now
       sky = nullptr;
     }
-    size_t end = begin + 1;
-    size_t limit = begin < opaqueCount ? opaqueCount : items.size();  // batches never mix the two
-    while (end < limit && SameBatch(items[begin], items[end])) ++end;
-    bool manySmall = end - begin >= kMergeMinInstances && items[begin].mesh->vertices().size() <= kMergeMaxVertices;
-    bool oneOffs = end - begin >= 2 && items[begin].mergeable;
-    if (manySmall || oneOffs)
-      DrawMerged(items, begin, end);
+    if (b.merged)
+      DrawMerged(items, b.begin, b.end);
     else
-      DrawRange(items, begin, end);
-    begin = end;
+      DrawRange(items, b);
   }
   if (sky) DrawSky(*sky);  // everything was opaque
   glDepthMask(GL_TRUE);
@@ -281,7 +330,29 @@ std::pair<size_t, size_t> ScenePass::Draw(RenderQueue& queue, const Mat4& viewPr
   return {drawCalls_, items.size()};
 }
 
+// Warming up under a cover. The first draw of a program in a new state (blending, culling) has
+// the driver build code for it (a few milliseconds each on a software rasteriser), and a
+// picture's first use decodes and uploads it. While the interface covers the whole screen (the
+// loading screen over the first level) nothing of the scene shows, so a covered pass makes only
+// the draw of one such first and skips every other draw (those that need more firsts, and those
+// that would only paint what no one sees); the covered frames that follow do the other firsts,
+// one at a time, and the first frame that shows the scene finds them done. A frame that is not
+// covered draws everything, doing whatever firsts it needs, as always.
+bool ScenePass::WarmUp(uint32_t state, const Texture* texture) {
+  const bool seen = (drawnStates_ >> state) & 1u;
+  if (seen && (!texture || texture->InGl())) return false;
+  if (warmedThisPass_) return false;
+  warmedThisPass_ = true;
+  return true;
+}
+
+uint32_t ScenePass::StateOf(const DrawItem& d) {
+  return 1 + static_cast<uint32_t>(d.shader) * 4 + (d.texture ? 2 : 0) + (d.twoSided ? 1 : 0);
+}
+
 bool ScenePass::SetState(const DrawItem& d) {
+  if (covered_ && !WarmUp(StateOf(d), d.texture)) return false;
+  drawnStates_ |= 1u << StateOf(d);
   Program* program = UseProgram(d.shader == ShaderKind::Lit, d.texture != nullptr);
   if (!program) return false;
   bool transparent = IsTransparent(d.shader);
@@ -318,13 +389,13 @@ void ScenePass::BindInstances(size_t firstInstance) {
   glVertexAttribDivisor(9, 1);
 }
 
-void ScenePass::DrawRange(const std::vector<DrawItem>& items, size_t begin, size_t end) {
-  const DrawItem& d = items[begin];
+void ScenePass::DrawRange(const std::vector<DrawItem>& items, const Batch& batch) {
+  const DrawItem& d = items[batch.begin];
   if (d.mesh->indexCount() == 0 || !SetState(d)) return;
   d.mesh->Bind();
-  BindInstances(begin);
+  BindInstances(batch.firstInstance);
   glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.mesh->indexCount()), GL_UNSIGNED_INT, nullptr,
-                          static_cast<GLsizei>(end - begin));
+                          static_cast<GLsizei>(batch.end - batch.begin));
   ++drawCalls_;
 }
 
@@ -352,7 +423,18 @@ void ScenePass::DrawMerged(const std::vector<DrawItem>& items, size_t begin, siz
       out.color = {v.color.r * it.color.r, v.color.g * it.color.g, v.color.b * it.color.b, v.color.a * it.color.a};
       vertices.push_back(out);
     }
-    for (uint32_t i : si) indices.push_back(base + i);
+    if (d.twoSided) {
+      for (uint32_t i : si) indices.push_back(base + i);
+      continue;
+    }
+    for (size_t t = 0; t + 2 < si.size(); t += 3) {
+      uint32_t i0 = base + si[t], i1 = base + si[t + 1], i2 = base + si[t + 2];
+      if (!ClearlyTurnedAway(vertices[i0].position, vertices[i1].position, vertices[i2].position, cullView_)) {
+        indices.push_back(i0);
+        indices.push_back(i1);
+        indices.push_back(i2);
+      }
+    }
   }
   if (indices.empty()) return;
   if (mergedUsed_ == merged_.size()) merged_.push_back(std::make_unique<Mesh>());

@@ -16,6 +16,14 @@ namespace sr {
 
 class Light;
 
+// What the CPU's back-face test of merged meshes knows of the camera (see ScenePass.cpp).
+struct CullView {
+  Vec3 eye{0}, forward{0, 0, 1};
+  float nearDepth = 0, farDepth = 0;
+  float pixelsPerUnit = 1;  // on screen at depth 1
+  float frontSign = 1;      // +1: front faces counter-clockwise seen from the eye in the world; −1: mirrored
+};
+
 struct SceneLighting {
   Vec3 towardsLight{0, 1, 0};  // unit, world space
   Color sun, ambientSky, ambientGround;
@@ -27,8 +35,9 @@ class ScenePass {
   // Draws the queue with the camera matrices; returns {draw calls, instances}. With `sky`, the
   // sky gradient from that colour (the camera's background) fills what the opaque objects left
   // uncovered, before the transparent ones are drawn (drawing it last saves its hidden pixels).
+  // `covered`: the frame's interface hides all of it (see the note on warming up in the .cpp).
   std::pair<size_t, size_t> Draw(RenderQueue& queue, const Mat4& viewProjection, const SceneLighting& lighting,
-                                 const RenderSettings& settings, const Color* sky);
+                                 const RenderSettings& settings, const Color* sky, bool covered = false);
 
  private:
   struct Instance {
@@ -59,23 +68,39 @@ class ScenePass {
   // Binds the program (building it first if needed) with this pass's uniforms; null when it
   // does not build.
   Program* UseProgram(bool lit, bool textured);
-  void DrawRange(const std::vector<DrawItem>& items, size_t begin, size_t end);
+  struct Batch {
+    size_t begin, end;     // in the sorted queue
+    bool merged;           // drawn as one mesh placed on the CPU, else instanced
+    size_t firstInstance;  // instanced: where its instances start in the buffer
+  };
+  void DrawRange(const std::vector<DrawItem>& items, const Batch& batch);
   // Many instances of a small mesh: their vertices are placed on the CPU into one mesh, drawn
   // as a single instance (see the note in the .cpp).
   void DrawMerged(const std::vector<DrawItem>& items, size_t begin, size_t end);
-  // False when the draw's program does not build (the draw is skipped).
+  // False when the draw's program does not build, or when it waits for a later covered frame
+  // (the draw is skipped).
   bool SetState(const DrawItem& d);
+  // Under a cover: may a draw in `state` (StateOf, or the sky's) with `texture` do its firsts now?
+  bool WarmUp(uint32_t state, const Texture* texture);
+  // What the driver may build code for anew: the shader, a picture or not, culling (1..16).
+  static uint32_t StateOf(const DrawItem& d);
+  static constexpr uint32_t kSkyState = 0;
   void BindInstances(size_t firstInstance);
 
   std::array<Program, 4> programs_;  // [lit * 2 + textured]
   Program* current_ = nullptr;       // bound now
+  bool covered_ = false;             // this pass cannot be seen
+  bool warmedThisPass_ = false;      // a covered pass has done its one first
+  uint32_t drawnStates_ = 0;         // bit per state drawn in this context
   uint64_t pass_ = 0;
   PassUniforms passUniforms_;
+  CullView cullView_;  // this pass's camera, for the merged meshes' back faces
   gl::Program sky_;
   GLint uSkyTop_ = -1, uSkyBottom_ = -1;
   gl::Buffer instances_;
   size_t instanceCapacity_ = 0;
   gl::VertexArray skyVao_;
+  std::vector<Batch> batches_;
   std::vector<Instance> scratch_;
   size_t identityInstance_ = 0;  // index of an identity instance in the buffer this frame
   std::vector<std::unique_ptr<Mesh>> merged_;  // one per merged batch of the frame (buffers reused)

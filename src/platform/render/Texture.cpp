@@ -192,6 +192,8 @@ void Texture::SetRepeat(bool repeat) {
   repeat_ = repeat;
 }
 
+bool Texture::InGl() const { return gpu_ && gpu_->texture.IsFromCurrentContext() && !gpuStale_; }
+
 unsigned Texture::GlName() const {
   if (!gpu_) gpu_ = std::make_unique<Gpu>();
   if (!gpu_->texture.IsFromCurrentContext()) {

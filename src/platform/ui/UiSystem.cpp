@@ -4,6 +4,7 @@
 #include "platform/Canvas.h"
 #include "platform/GameObject.h"
 #include "platform/Graphic.h"
+#include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/LayoutGroup.h"
 #include "platform/Layouts.h"
@@ -152,6 +153,7 @@ void UiSystem::HookRenderer() {
   if (!renderer || renderer == hookedTo_) return;
   // The world deletes its systems only after its last frame, so the pass never outlives us in use.
   renderer->AddOverlayPass([this](UiBatch& batch) { Draw(batch); });
+  renderer->SetCoverQuery([this] { return CoversScreen(); });
   hookedTo_ = renderer;
 }
 
@@ -176,6 +178,37 @@ void UiSystem::Draw(UiBatch& batch) {
     for (const UiElement& e : f.elements) DrawElement(batch, e);
   }
   batch.ResetTransform();
+}
+
+bool UiSystem::CoversScreen() {
+  // Brought up to date as Draw will find it: nothing runs between the scene and the overlay.
+  Refresh();
+  const InputSystem& input = World::Current()->input();
+  const glm::ivec2 screen(input.screenWidth(), input.screenHeight());
+  for (const UiCanvasFrame& f : frame_) {
+    const Canvas* canvas = f.canvas.get();
+    if (!canvas || !canvas->hasStarted() || canvas->renderMode() == Canvas::RenderMode::WorldSpace) continue;
+    for (const UiElement& e : f.elements)
+      if (Covers(e, screen)) return true;
+  }
+  return false;
+}
+
+// What DrawElement would paint for `e` fills the screen with opaque colour: an untextured simple
+// image without material at full opacity, unclipped, whose rectangle lands square on the screen
+// and holds all of it.
+bool UiSystem::Covers(const UiElement& e, glm::ivec2 screen) {
+  const Graphic* g = e.graphic.get();
+  const Image* image = g ? g->As<Image>() : nullptr;
+  if (!image || !e.visible || e.clipped || !image->isActiveAndEnabled()) return false;
+  if (image->sprite() || image->material() || image->type() == Image::ImageType::Filled) return false;
+  if (image->color().a * image->stateTint().a * e.alpha < 1) return false;
+  const Mat4& m = e.screen;
+  if (m[0][1] != 0 || m[1][0] != 0) return false;  // turned or sheared
+  const Rect r = image->rectTransform()->rect();
+  const Vec4 a = m * Vec4(r.x, r.y, 0, 1), b = m * Vec4(r.x + r.width, r.y + r.height, 0, 1);
+  return std::min(a.x, b.x) <= 0 && std::min(a.y, b.y) <= 0 && std::max(a.x, b.x) >= static_cast<float>(screen.x) &&
+         std::max(a.y, b.y) >= static_cast<float>(screen.y);
 }
 
 void UiSystem::DrawElement(UiBatch& batch, const UiElement& e) {

@@ -73,6 +73,9 @@ class UiSystem final : public WorldSystem {
   void BeginFrame() override;
   // Draws every canvas (the overlay pass).
   void Draw(UiBatch& batch);
+  // Will Draw paint the whole screen opaque: a plain-colour image of full opacity over all of it
+  // (a loading screen)? The scene under it cannot be seen then.
+  bool CoversScreen();
 
   // Brings the canvases up to date now (frame phases call it; tests may too).
   void Refresh();
@@ -91,6 +94,7 @@ class UiSystem final : public WorldSystem {
 
  private:
   static bool Hits(const UiElement& e, Vec2 screenPoint);
+  static bool Covers(const UiElement& e, glm::ivec2 screen);
   // Calls hit(graphic) for the graphics that take a press at the point, top-most first, until it
   // returns false.
   template <class F>
