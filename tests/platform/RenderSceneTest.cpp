@@ -174,10 +174,9 @@ TEST_F(RenderSceneTest, RoundShapesShowTheirOutsideAtEverySize) {
 }
 
 TEST_F(RenderSceneTest, SmallMeshesDrawnTogetherShowTheSameFacesAsDrawnAlone) {
-  // Many copies of a small mesh go to GL as one mesh placed on the CPU, with the faces turned
-  // away left out there; drawn alone, a cube is one instanced draw that GL culls itself. Each
-  // cube's faces must look the same both ways: a wrong side left out shows the background or
-  // the inside.
+  // Many copies of a small mesh go to GL as one mesh placed on the CPU; drawn alone, a cube is
+  // one instanced draw placed by the vertex shader. Each cube's faces must look the same both
+  // ways: a wrong placement, normal or winding shows the background, the inside or other light.
   Camera* cam = MakeCamera({0, 0, 0, 1});
   GameObject* sun = GameObject::Create("Sun");
   sun->transform()->SetEulerAngles({40, -30, 0});

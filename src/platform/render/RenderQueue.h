@@ -38,7 +38,6 @@ class RenderQueue {
   Vec3 cameraPosition() const { return position_; }
   Quat cameraRotation() const { return rotation_; }
   Vec3 cameraForward() const { return forward_; }
-  float pixelsPerUnit() const { return pixelsPerUnit_; }
   // Distance of a point in front of the camera along its forward (negative: behind).
   float DepthOf(Vec3 worldPosition) const;
   // Approximate on-screen size in pixels of something `worldSize` across at `worldPosition`.

@@ -128,37 +128,6 @@ bool IsTransparent(ShaderKind s) { return s == ShaderKind::Transparent || s == S
 constexpr size_t kMergeMaxVertices = 64;
 constexpr size_t kMergeMinInstances = 8;
 
-// The merged meshes' back faces are left out on the CPU: the rasteriser's setup pays for every
-// triangle it is given, culled or not, and half of a closed mesh faces away. Only triangles the
-// culling would drop beyond doubt, so that the frame stays the same to the pixel:
-// - wholly between the near and far planes (nothing clipped off it);
-// - the camera behind the triangle's plane by more than a fifth of its distance to the farthest
-//   corner (the plane turned more than 11° past edge-on at every point of the triangle);
-// - at least 2 pixels² on screen even at the farthest corner's depth, so that rounding the
-//   corners to the rasteriser's sub-pixel grid cannot turn it to face the camera. Smaller ones
-//   (far-off details) are left to the rasteriser.
-bool ClearlyTurnedAway(const Vec3& a, const Vec3& b, const Vec3& c, const CullView& view) {
-  constexpr float kMargin = 0.2f, kMinPixels2 = 2.0f;
-  Vec3 n = glm::cross(b - a, c - a);
-  float facing = view.frontSign * glm::dot(n, view.eye - a);  // the same for every point of the plane
-  if (facing >= 0) return false;
-  for (const Vec3* p : {&a, &b, &c}) {
-    float depth = glm::dot(*p - view.eye, view.forward);
-    if (depth <= view.nearDepth || depth >= view.farDepth) return false;
-  }
-  float far2 = std::max({glm::dot(view.eye - a, view.eye - a), glm::dot(view.eye - b, view.eye - b),
-                         glm::dot(view.eye - c, view.eye - c)});
-  if (facing * facing <= kMargin * kMargin * glm::dot(n, n) * far2) return false;
-  // On screen the triangle covers at least |n|/2 · (its plane's distance from the eye) · ppu² / z³
-  // pixels² at depth z ≤ the farthest corner's distance; |facing| = |n| × that distance.
-  float far = std::sqrt(far2);
-  return -facing * view.pixelsPerUnit * view.pixelsPerUnit >= 2.0f * kMinPixels2 * far2 * far;
-}
-
-// GL keeps the faces that are counter-clockwise on screen. A GL perspective projection alone has
-// a negative determinant and keeps the winding seen from the eye; a view that mirrors the world
-// (the camera's flip of z) makes the whole determinant positive and turns front faces clockwise.
-float FrontSign(const Mat4& viewProjection) { return glm::determinant(viewProjection) > 0 ? -1.0f : 1.0f; }
 }  // namespace
 
 SceneLighting SceneLighting::From(const Light* light) {
@@ -255,9 +224,6 @@ void ScenePass::BeginPass(const RenderQueue& queue, const Mat4& viewProjection, 
                           const RenderSettings& settings) {
   ++pass_;
   current_ = nullptr;
-  const Camera& camera = queue.camera();
-  cullView_ = {queue.cameraPosition(), queue.cameraForward(), camera.nearClipPlane, camera.farClipPlane,
-               queue.pixelsPerUnit(), FrontSign(viewProjection)};
   bool fog = settings.fogEnd > settings.fogStart;
   passUniforms_ = {viewProjection, lighting, queue.cameraPosition(), settings.fogColor,
                    Vec2(settings.fogStart, fog ? 1.0f / (settings.fogEnd - settings.fogStart) : 0.0f)};
@@ -423,18 +389,7 @@ void ScenePass::DrawMerged(const std::vector<DrawItem>& items, size_t begin, siz
       out.color = {v.color.r * it.color.r, v.color.g * it.color.g, v.color.b * it.color.b, v.color.a * it.color.a};
       vertices.push_back(out);
     }
-    if (d.twoSided) {
-      for (uint32_t i : si) indices.push_back(base + i);
-      continue;
-    }
-    for (size_t t = 0; t + 2 < si.size(); t += 3) {
-      uint32_t i0 = base + si[t], i1 = base + si[t + 1], i2 = base + si[t + 2];
-      if (!ClearlyTurnedAway(vertices[i0].position, vertices[i1].position, vertices[i2].position, cullView_)) {
-        indices.push_back(i0);
-        indices.push_back(i1);
-        indices.push_back(i2);
-      }
-    }
+    for (uint32_t i : si) indices.push_back(base + i);
   }
   if (indices.empty()) return;
   if (mergedUsed_ == merged_.size()) merged_.push_back(std::make_unique<Mesh>());

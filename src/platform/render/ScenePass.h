@@ -16,14 +16,6 @@ namespace sr {
 
 class Light;
 
-// What the CPU's back-face test of merged meshes knows of the camera (see ScenePass.cpp).
-struct CullView {
-  Vec3 eye{0}, forward{0, 0, 1};
-  float nearDepth = 0, farDepth = 0;
-  float pixelsPerUnit = 1;  // on screen at depth 1
-  float frontSign = 1;      // +1: front faces counter-clockwise seen from the eye in the world; −1: mirrored
-};
-
 struct SceneLighting {
   Vec3 towardsLight{0, 1, 0};  // unit, world space
   Color sun, ambientSky, ambientGround;
@@ -94,7 +86,6 @@ class ScenePass {
   uint32_t drawnStates_ = 0;         // bit per state drawn in this context
   uint64_t pass_ = 0;
   PassUniforms passUniforms_;
-  CullView cullView_;  // this pass's camera, for the merged meshes' back faces
   gl::Program sky_;
   GLint uSkyTop_ = -1, uSkyBottom_ = -1;
   gl::Buffer instances_;
