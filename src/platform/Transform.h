@@ -118,6 +118,8 @@ class Transform final : public Component {
   void MarkInterfaceChanged();
   bool interfaceChanged() const { return interfaceChanged_; }
   void ClearInterfaceMarks();  // of this transform and everything below it
+  // Of this transform alone, for a walk that clears each transform it reaches, parents first.
+  void ClearOwnInterfaceMark() { interfaceChanged_ = false; }
   // The RectTransform beside this transform (null for a plain object): kept here because the
   // interface asks for it of every widget it passes.
   RectTransform* rectTransform() const { return rectTransform_; }

@@ -95,6 +95,10 @@ class UiRefreshTest : public test::UiTest {
     GameObject* top = MakeCanvas("Top", 5);
     topCanvas = top->GetComponent<Canvas>();
     badge = MakeImage("Badge", top, {300, 700}, {200, 200})->gameObject();
+    // A canvas inside another: the outer one's walk passes through it without listing it.
+    GameObject* inner = MakeRect("Inner", top, {-200, 600}, {300, 300})->gameObject();
+    inner->AddComponent<Canvas>()->SetSortingOrder(6);
+    innerBadge = MakeImage("InnerBadge", inner, {50, -300}, {100, 100})->gameObject();
 
     carrier = GameObject::Create("Carrier");
     carrier->transform()->SetPosition({0, 1, 10});
@@ -119,6 +123,7 @@ class UiRefreshTest : public test::UiTest {
   RectTransform* stretched = nullptr;
   Canvas* topCanvas = nullptr;
   GameObject* badge = nullptr;
+  GameObject* innerBadge = nullptr;
   GameObject* carrier = nullptr;
 };
 
@@ -170,6 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"DestroyAGraphic", [](UiRefreshTest& f) { Destroy(f.rows[3]->GetComponent<Image>()); }},
         Change{"AddAMask", [](UiRefreshTest& f) { f.panel->AddComponent<RectMask2D>(); }},
         Change{"ScrollTheMaskedStrip", [](UiRefreshTest& f) { f.stripContent->SetAnchoredPosition({-250, 10}); }},
+        Change{"MoveAWidgetOfTheInnerCanvas", [](UiRefreshTest& f) { f.innerBadge->transform()->SetLocalPosition({-100, 200, 0}); }},
+        Change{"ResizeAWidgetOfTheInnerCanvas", [](UiRefreshTest& f) { f.innerBadge->GetComponent<RectTransform>()->SetSizeDelta({300, 40}); }},
         Change{"RaiseTheTopCanvasBelow", [](UiRefreshTest& f) { f.topCanvas->SetSortingOrder(-5); }},
         Change{"SwitchTheTopCanvasOff", [](UiRefreshTest& f) { f.topCanvas->SetEnabled(false); }},
         Change{"ResizeTheScreen", [](UiRefreshTest& f) { f.UseScreen(720, 1600); }},

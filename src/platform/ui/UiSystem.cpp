@@ -276,14 +276,17 @@ void UiSystem::Update(bool everything) {
       stale.push_back(c);
   }
   auto isStale = [&](const Canvas* c) { return std::find(stale.begin(), stale.end(), c) != stale.end(); };
+  // Whether a canvas to lay out lies inside another one: the outer one's walk then reaches into
+  // the inner one's tree, and what one canvas's layout marks there must outlast the other's.
+  bool nested = false;
   if (!stale.empty() && registered_.size() > 1) {
     for (const auto& ref : registered_) {
       Canvas* c = ref.get();
-      if (isStale(c)) continue;
       for (const Transform* t = c->transform()->parent(); t; t = t->parent()) {
         const Canvas* outer = t->gameObject()->GetComponent<Canvas>();
         if (outer && isStale(outer)) {
-          stale.push_back(c);
+          if (!isStale(c)) stale.push_back(c);
+          nested = true;
           break;
         }
       }
@@ -313,8 +316,10 @@ void UiSystem::Update(bool everything) {
   });
 
   // Marks are cleared before the layout: what the layout itself changes shows as a change at the
-  // next refresh, so a layout that settles over two passes gets its second one.
-  for (Canvas* c : stale) c->transform()->ClearInterfaceMarks();
+  // next refresh, so a layout that settles over two passes gets its second one. Nested canvases
+  // are all cleared first; otherwise each canvas clears its own marks as its walk goes.
+  if (nested)
+    for (Canvas* c : stale) c->transform()->ClearInterfaceMarks();
   std::vector<UiCanvasFrame> next;
   next.reserve(entries.size());
   for (const Entry& e : entries) {
@@ -323,30 +328,72 @@ void UiSystem::Update(bool everything) {
       next.push_back(std::move(*kept));
       continue;
     }
+    UiCanvasFrame& out = next.emplace_back();
+    if (kept != frame_.end()) {
+      // The last listing's storage: a screen of thousands of widgets is not reallocated a frame.
+      out.elements.swap(kept->elements);
+      out.reach.swap(kept->reach);
+      out.elements.clear();
+      out.reach.clear();
+    }
+    if (!nested) e.canvas->transform()->ClearOwnInterfaceMark();
     e.canvas->FitScreen(screen.x, screen.y);
     UiProjection projection{e.canvas->renderMode() == Canvas::RenderMode::WorldSpace, camera, e.canvas->scaleFactor()};
-    LayOutCanvas(*e.canvas, projection, next.emplace_back());
+    LayOutCanvas(*e.canvas, projection, !nested, out);
   }
   frame_ = std::move(next);
 }
 
-void UiSystem::LayOutCanvas(Canvas& canvas, const UiProjection& projection, UiCanvasFrame& out) {
+void UiSystem::LayOutCanvas(Canvas& canvas, const UiProjection& projection, bool clearMarks, UiCanvasFrame& out) {
   ++canvasLayouts_;
-  canvas.rectTransform()->SyncSubtree();
-  LayOut(canvas.transform(), true);
   out.canvas = &canvas;
-  Collect(canvas.transform(), true, projection, UiElement{}, out);
+  Transform* root = canvas.transform();
+  canvas.rectTransform()->Sync();
+  if (!root->hasLayoutBelow()) {
+    // Nothing moves widgets after their sync: each is synced and listed as the walk reaches it.
+    SyncAndCollect(root, true, clearMarks, true, projection, UiElement{}, out);
+    return;
+  }
+  SyncAndCollect(root, true, clearMarks, false, projection, UiElement{}, out);
+  LayOut(root, true);
+  Collect(root, true, projection, UiElement{}, out);
+}
+
+void UiSystem::SyncAndCollect(Transform* t, bool isRoot, bool clearMarks, bool listing, const UiProjection& projection,
+                              UiElement state, UiCanvasFrame& out) {
+  if (!isRoot) {
+    // Cleared before the sync, so that what the sync changes marks it again (and its canvas).
+    if (clearMarks) t->ClearOwnInterfaceMark();
+    if (RectTransform* rt = t->rectTransform()) rt->Sync();
+  }
+  // A widget's listing reads only its own and its parents' placement, which are synced by now,
+  // never that of the widgets synced after it.
+  listing = listing && CollectNode(t, isRoot, projection, state, out);
+  const std::vector<Transform*>& children = t->children();
+  for (size_t i = 0; i < children.size(); ++i) {
+    Transform::PrefetchWalk(children, i);
+    SyncAndCollect(children[i], false, clearMarks, listing, projection, state, out);
+  }
 }
 
 void UiSystem::Collect(Transform* t, bool isRoot, const UiProjection& projection, UiElement state, UiCanvasFrame& out) {
+  if (!CollectNode(t, isRoot, projection, state, out)) return;
+  const std::vector<Transform*>& children = t->children();
+  for (size_t i = 0; i < children.size(); ++i) {
+    Transform::PrefetchWalk(children, i);
+    Collect(children[i], false, projection, state, out);
+  }
+}
+
+bool UiSystem::CollectNode(Transform* t, bool isRoot, const UiProjection& projection, UiElement& state, UiCanvasFrame& out) {
   GameObject* go = t->gameObject();
-  if (!go->activeInHierarchy()) return;
+  if (!go->activeInHierarchy()) return false;
   // What the object's groups and mask impose comes first (whatever the component order), then
   // its graphics are listed under it.
   bool graphics = false;
   for (const auto& c : go->components()) {
     if (!c->isActiveAndEnabled()) continue;
-    if (!isRoot && c->Is<Canvas>()) return;  // a canvas of its own
+    if (!isRoot && c->Is<Canvas>()) return false;  // a canvas of its own
     if (auto* group = c->As<CanvasGroup>()) {
       state.alpha *= group->alpha();
       state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts();
@@ -374,11 +421,7 @@ void UiSystem::Collect(Transform* t, bool isRoot, const UiProjection& projection
       out.reach.push_back(e.visible ? Reach(e.screen, rect) : Rect{0, 0, -1, -1});
     }
   }
-  const std::vector<Transform*>& children = t->children();
-  for (size_t i = 0; i < children.size(); ++i) {
-    Transform::PrefetchWalk(children, i);
-    Collect(children[i], false, projection, state, out);
-  }
+  return true;
 }
 
 bool UiSystem::Hits(const UiElement& e, Vec2 p) {

@@ -100,10 +100,17 @@ class UiSystem final : public WorldSystem {
   template <class F>
   void ForEachHit(Vec2 screenPoint, F&& hit) const;
   void Update(bool everything);
-  void LayOutCanvas(Canvas& canvas, const UiProjection& projection, UiCanvasFrame& out);
+  void LayOutCanvas(Canvas& canvas, const UiProjection& projection, bool clearMarks, UiCanvasFrame& out);
   void HookRenderer();
   void DrawElement(UiBatch& batch, const UiElement& e);
+  // One walk, parents first: clears each transform's mark (with `clearMarks`), syncs its
+  // rectangle and, while `listing`, lists its graphics.
+  void SyncAndCollect(Transform* t, bool isRoot, bool clearMarks, bool listing, const UiProjection& projection,
+                      UiElement state, UiCanvasFrame& out);
   void Collect(Transform* t, bool isRoot, const UiProjection& projection, UiElement state, UiCanvasFrame& out);
+  // Lists the graphics of `t` under what its groups and mask add to `state`; false when nothing
+  // below it is listed (inactive, or a canvas of its own).
+  bool CollectNode(Transform* t, bool isRoot, const UiProjection& projection, UiElement& state, UiCanvasFrame& out);
 
   std::vector<Ref<Canvas>> registered_;
   std::vector<UiCanvasFrame> frame_;
