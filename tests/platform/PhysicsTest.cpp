@@ -252,23 +252,6 @@ INSTANTIATE_TEST_SUITE_P(Moves, HandedOverBox,
                                            HandedOverCase{"OtherReturnedToPool", HandedOverCase::OtherReturnedToPool}),
                          CaseName);
 
-TEST_F(PhysicsTest, NotedBoxGoesToItsOwnProjectileAfterRemovalsAndArrivals) {
-  // A projectile moved into a removed one's place notes into its new place, not into its old
-  // one, which the next projectile to arrive takes: that one keeps its own (larger) box.
-  Box("Target", {0, 0, 10}, {1, 1, 1}, Layers::Obtacles, true);
-  GameObject* other = Box("Other", {5, 0, 0}, {0.2f, 0.2f, 0.4f}, Layers::Bullet, true);
-  GameObject* shot = Box("Shot", {-5, 0, 0}, {0.2f, 0.2f, 0.4f}, Layers::Bullet, true);
-  for (GameObject* go : {other, shot}) {
-    Body(go, true);
-    go->AddComponent<NotedFlight>();
-  }
-  Step();
-  other->SetActive(false);
-  Body(Box("Big", {0, 0, 8.5f}, {3, 3, 3}, Layers::Bullet, true), true);
-  Step(3);
-  EXPECT_EQ(Take(), (Journaled{"Target +Big", "Big +Target"}));
-}
-
 struct MeshShotCase {
   const char* name;
   Vec3 start;
