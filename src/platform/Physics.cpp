@@ -58,8 +58,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::NoteMoved() const {
-  // Only box projectiles keep a box between steps; nothing to look up for the others.
-  if (sweep_ >= 0) physics_->BoxMoved(static_cast<const BoxCollider&>(*this), sweep_);
+  if (physics_) physics_->ColliderMoved(*this);
 }
 
 void Collider::Reflect(FieldVisitor& v) { v("isTrigger", isTrigger_); }

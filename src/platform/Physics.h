@@ -133,7 +133,6 @@ class Collider : public Behaviour {
   bool isTrigger_ = false;
   int32_t slot_ = -1;  // registration in the physics world while enabled
   PhysicsWorld* physics_ = nullptr;  // the world it is registered in, while enabled
-  int32_t sweep_ = -1;  // a box projectile's place among the physics' projectile boxes, else -1
 };
 
 // A box: centre and size in the object's local space, scaled by the object's scale.

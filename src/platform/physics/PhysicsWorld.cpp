@@ -34,7 +34,6 @@ PhysicsWorld::~PhysicsWorld() {
     if (c.collider) {
       c.collider->slot_ = -1;
       c.collider->physics_ = nullptr;
-      c.collider->sweep_ = -1;
     }
   for (auto& b : reg_.bodies)
     if (b.rb) b.rb->slot_ = -1;
@@ -159,10 +158,12 @@ void PhysicsWorld::BodyChanged(Rigidbody& body, bool kindChanged) {
     for (int32_t c : std::vector<int32_t>(reg_.body(body.slot_).colliders)) Queue(c);
 }
 
-void PhysicsWorld::BoxMoved(const BoxCollider& box, int32_t sweep) {
-  // The entry's centre and half size are the collider's: changing them queues the collider,
-  // which replaces the entry before the next step reads it.
-  TakeBox(box.center(), glm::abs(box.size()) * 0.5f, sweeps_[static_cast<size_t>(sweep)]);
+void PhysicsWorld::ColliderMoved(const Collider& collider) {
+  if (collider.slot_ < 0) return;
+  const ColliderRecord& r = reg_.collider(collider.slot_);
+  if (r.home != Home::Projectile) return;
+  auto i = static_cast<size_t>(r.index);
+  if (projectiles_[i].isBox) TakeBox(projectiles_[i], sweeps_[i]);
 }
 
 Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const {
@@ -375,7 +376,6 @@ void PhysicsWorld::AddProjectile(int32_t slot) {
     p.center = box->center();
     p.half = glm::abs(box->size()) * 0.5f;
   }
-  if (p.isBox) r.collider->sweep_ = r.index;
   projectiles_.push_back(p);
   sweeps_.push_back({Vec3(0), Vec3(0), Vec3(0), Vec3(0), r.object->transform(), 0, false, true});
   freshProjectiles_.push_back(slot);
@@ -383,14 +383,9 @@ void PhysicsWorld::AddProjectile(int32_t slot) {
 
 void PhysicsWorld::RemoveProjectile(int32_t index) {
   if (index < 0) return;
-  auto i = static_cast<size_t>(index);
-  projectiles_[i].collider->sweep_ = -1;
-  if (i + 1 < projectiles_.size()) {  // the last one takes the hole
-    projectiles_[i] = projectiles_.back();
-    sweeps_[i] = sweeps_.back();
-    reg_.collider(projectiles_[i].slot).index = index;
-    if (projectiles_[i].isBox) projectiles_[i].collider->sweep_ = index;
-  }
+  projectiles_[static_cast<size_t>(index)] = projectiles_.back();
+  sweeps_[static_cast<size_t>(index)] = sweeps_.back();
+  reg_.collider(projectiles_[static_cast<size_t>(index)].slot).index = index;
   projectiles_.pop_back();
   sweeps_.pop_back();
 }
@@ -403,13 +398,10 @@ void PhysicsWorld::TakeBox(const Projectile& p, Sweep& s) const {
     s.known = false;
     return;
   }
-  TakeBox(p.center, p.half, s);
-}
-
-void PhysicsWorld::TakeBox(const Vec3& center, const Vec3& h, Sweep& s) {
   // The world box of the scaled, rotated box straight from the matrix: one read per projectile.
   const Mat4& m = s.transform->localToWorldMatrix();
-  Vec3 c = Vec3(m[3]) + Vec3(m[0]) * center.x + Vec3(m[1]) * center.y + Vec3(m[2]) * center.z;
+  const Vec3& h = p.half;
+  Vec3 c = Vec3(m[3]) + Vec3(m[0]) * p.center.x + Vec3(m[1]) * p.center.y + Vec3(m[2]) * p.center.z;
   Vec3 e;
   for (int i = 0; i < 3; ++i) e[i] = std::fabs(m[0][i]) * h.x + std::fabs(m[1][i]) * h.y + std::fabs(m[2][i]) * h.z;
   s.lo = c - e;

@@ -60,10 +60,9 @@ class PhysicsWorld final : public WorldSystem {
   // `kindChanged`: kinematic switched, so its colliders may change home too.
   void BodyChanged(Rigidbody& body, bool kindChanged);
   Rigidbody* AttachedBody(const Collider& collider) const;
-  // The object of a box projectile (its box at `sweep`) was just moved by the code that moves it
-  // every step: it takes its box now, from the collider and the placement at hand (both just
-  // touched by the mover), so that the step need not read the placement back.
-  void BoxMoved(const BoxCollider& box, int32_t sweep);
+  // A collider's object was just moved by the code that moves it every step: a projectile takes
+  // its box now, while its placement is at hand, so that the step need not read it back.
+  void ColliderMoved(const Collider& collider);
 
   // ---- Introspection (tests, benchmarks) ----
   size_t projectileCount() const { return projectiles_.size(); }
@@ -115,8 +114,6 @@ class PhysicsWorld final : public WorldSystem {
   void RemoveProjectile(int32_t index);
   // Takes the projectile's world box from its placement now, into `s.lo` and `s.hi`.
   void TakeBox(const Projectile& p, Sweep& s) const;
-  // The same for a box of local `center` and half size `half`.
-  static void TakeBox(const Vec3& center, const Vec3& half, Sweep& s);
   // The same unless the box kept is still what the placement gives.
   void UpdateBox(const Projectile& p, Sweep& s) const {
     if (!s.known || s.transform->placementChanges() != s.placement) TakeBox(p, s);
