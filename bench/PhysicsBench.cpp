@@ -61,7 +61,6 @@ struct Scene {
   std::unique_ptr<World> world;
   Counts counts;
   std::vector<Transform*> bullets;
-  std::vector<BoxCollider*> bulletColliders;
   std::vector<Transform*> movers;
   PhysicsWorld* physics = nullptr;
   int64_t steps = 0;
@@ -93,7 +92,6 @@ void Build(Scene& s, int bullets, int moving) {
     rb->SetUseGravity(false);
     bullet->AddComponent<ContactCounter>()->counts = &s.counts;
     s.bullets.push_back(bullet->transform());
-    s.bulletColliders.push_back(box);
   }
   s.physics = &PhysicsWorld::Of(*s.world);
   s.physics->SetAutoSimulation(false);
@@ -102,8 +100,7 @@ void Build(Scene& s, int bullets, int moving) {
 
 // The bullets' own flight, as their FixedUpdate does it, and the moving boxes' slide.
 void Fly(Scene& s) {
-  for (size_t i = 0; i < s.bullets.size(); ++i) {
-    Transform* t = s.bullets[i];
+  for (Transform* t : s.bullets) {
     Vec3 p = t->localPosition();
     p.z += kBulletSpeed * kStep;
     if (p.z > kTrackLength) {
@@ -114,7 +111,6 @@ void Fly(Scene& s) {
       go->SetActive(true);
     } else {
       t->SetLocalPosition(p);
-      s.bulletColliders[i]->NoteMoved();
     }
   }
   ++s.steps;

@@ -57,10 +57,6 @@ Rigidbody* Collider::attachedRigidbody() const {
   return physics ? physics->AttachedBody(*this) : nullptr;
 }
 
-void Collider::NoteMoved() const {
-  if (physics_) physics_->ColliderMoved(*this);
-}
-
 void Collider::Reflect(FieldVisitor& v) { v("isTrigger", isTrigger_); }
 
 void Collider::OnEnable() { PhysicsWorld::Of(*gameObject()->world()).AddCollider(*this); }

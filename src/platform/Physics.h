@@ -113,11 +113,6 @@ class Collider : public Behaviour {
   Rigidbody* attachedRigidbody() const;
   // World-space box around the collider (object scale included).
   virtual Bounds bounds() const = 0;
-  // For code that moves this collider's object every physics step (a projectile's flight): call
-  // it right after the move. The physics takes the collider's new box at once, while the
-  // placement is at hand, instead of reading thousands of placements back in its step. A hint
-  // for speed only: a collider moved without it is found where it is all the same.
-  void NoteMoved() const;
 
   void Reflect(FieldVisitor& v) override;
   void OnValidate() override { GeometryChanged(); }
@@ -132,7 +127,6 @@ class Collider : public Behaviour {
   friend class PhysicsWorld;
   bool isTrigger_ = false;
   int32_t slot_ = -1;  // registration in the physics world while enabled
-  PhysicsWorld* physics_ = nullptr;  // the world it is registered in, while enabled
 };
 
 // A box: centre and size in the object's local space, scaled by the object's scale.

@@ -51,8 +51,6 @@ class Transform final : public Component {
     __builtin_prefetch(&placementChanges_);
     __builtin_prefetch(&world_);
   }
-  // The same for placementChanges() alone.
-  void PrefetchPlacementChanges() const { __builtin_prefetch(&placementChanges_); }
   // The next steps, once PrefetchPlacement's lines have come: the own rotation when composing
   // will read it, the parent's matrix and the list of children, then (once that list has come)
   // the children's placement.

@@ -2,7 +2,6 @@
 
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
-#include "platform/Physics.h"
 #include "platform/Renderer.h"
 #include "platform/Time.h"
 #include "platform/Trail.h"
@@ -100,10 +99,7 @@ void Bullet::Reflect(FieldVisitor& v) {
   v("lifetime", lifetime);
 }
 
-void Bullet::OnEnable() {
-  fire = true;
-  if (!collider_) collider_ = GetComponent<Collider>();
-}
+void Bullet::OnEnable() { fire = true; }
 
 void Bullet::OnDisable() { Reset(); }
 
@@ -119,7 +115,6 @@ void Bullet::FixedUpdate() {
     localStep_ = stepParent_ ? Vec3(stepParent_->worldToLocalMatrix() * Vec4(velocity, 0)) : velocity;
   }
   t->SetLocalPosition(t->localPosition() + localStep_ * dt);
-  if (Collider* c = collider_.get()) c->NoteMoved();
   timeCount += dt;
   // Steps summed in floating point fall a hair short of a whole lifetime (75 steps of 0.02 s
   // add up to 1.4999 s); the tolerance lets the bullet end in the step that completes it.

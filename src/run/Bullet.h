@@ -15,7 +15,6 @@
 
 namespace sr {
 
-class Collider;
 class Renderer;
 class TrailRenderer;
 struct DataConfig;
@@ -68,7 +67,6 @@ class Bullet final : public Behaviour {
   Ref<ComponentPool<Bullet>> pool_;
   Ref<Transform> poolTransform_;  // the pool object, set with the pool by BulletPool
   bool lookMissingLogged_ = false;
-  Ref<Collider> collider_;  // told of each step's move (found when first enabled)
   // The flight step in the parent's space, made from `direction` and `speed` when they change:
   // the parent (the gameplay screen) stands still during a flight, so a step is one addition.
   Vec3 localStep_{0};

@@ -17,7 +17,6 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace sr {
@@ -56,19 +55,6 @@ class Mover : public Behaviour {
   SR_COMPONENT(Mover)
   Vec3 velocity{0};
   void FixedUpdate() override { transform()->Translate(velocity * Time::deltaTime()); }
-};
-
-// Flies as a bullet does, handing its box to the physics after each move; `after` then runs once
-// in the same FixedUpdate, as other game code moving things before the step would.
-class NotedFlight : public Behaviour {
-  SR_COMPONENT(NotedFlight)
-  Vec3 velocity{0};
-  std::function<void()> after;
-  void FixedUpdate() override {
-    transform()->Translate(velocity * Time::deltaTime());
-    GetComponent<Collider>()->NoteMoved();
-    if (after) std::exchange(after, nullptr)();
-  }
 };
 
 using Journaled = std::vector<std::string>;
@@ -208,48 +194,6 @@ INSTANTIATE_TEST_SUITE_P(Movers, TargetCrossesProjectile,
                          ::testing::Values(MovingTargetCase{"MovedByGameCode", MovingTargetCase::MovedByGameCode},
                                            MovingTargetCase{"KinematicBody", MovingTargetCase::KinematicBody},
                                            MovingTargetCase{"DynamicBody", MovingTargetCase::DynamicBody}),
-                         CaseName);
-
-struct HandedOverCase {
-  const char* name;
-  enum { MovedAgainByItself, ParentMoved, OtherReturnedToPool } how;
-};
-
-class HandedOverBox : public PhysicsTest, public ::testing::WithParamInterface<HandedOverCase> {};
-
-TEST_P(HandedOverBox, ProjectileIsMetWhereItsTransformIs) {
-  // The box a projectile's flight hands over is only kept while nothing else moved it since, and
-  // stays the projectile's own when another projectile leaves the list before it.
-  GameObject* screen = GameObject::Create("Screen");
-  Box("Target", {0, 0, 10}, {1, 1, 1}, Layers::Obtacles, true);
-  GameObject* other = Box("Other", {5, 0, 0}, {0.2f, 0.2f, 0.4f}, Layers::Bullet, true, screen->transform());
-  GameObject* shot = Box("Shot", {0, 0, 0}, {0.2f, 0.2f, 0.4f}, Layers::Bullet, true, screen->transform());
-  for (GameObject* go : {other, shot}) {
-    Body(go, true);
-    go->AddComponent<NotedFlight>();
-  }
-  Step(2);
-  auto* flight = shot->GetComponent<NotedFlight>();
-  switch (GetParam().how) {
-    case HandedOverCase::MovedAgainByItself:
-      flight->after = [shot] { shot->transform()->SetPosition({0, 0, 10}); };
-      break;
-    case HandedOverCase::ParentMoved:
-      flight->after = [screen] { screen->transform()->Translate({0, 0, 10}); };
-      break;
-    case HandedOverCase::OtherReturnedToPool:
-      flight->velocity = {0, 0, 500};  // at the target in one step
-      flight->after = [other] { other->SetActive(false); };
-      break;
-  }
-  Step();
-  EXPECT_EQ(Take(), (Journaled{"Target +Shot", "Shot +Target"})) << "met in the step of the move";
-}
-
-INSTANTIATE_TEST_SUITE_P(Moves, HandedOverBox,
-                         ::testing::Values(HandedOverCase{"MovedAgainByItself", HandedOverCase::MovedAgainByItself},
-                                           HandedOverCase{"ParentMoved", HandedOverCase::ParentMoved},
-                                           HandedOverCase{"OtherReturnedToPool", HandedOverCase::OtherReturnedToPool}),
                          CaseName);
 
 struct MeshShotCase {

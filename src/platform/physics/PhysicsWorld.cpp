@@ -31,10 +31,7 @@ PhysicsWorld::PhysicsWorld(World& world)
 PhysicsWorld::~PhysicsWorld() {
   // Normally every component has left before the systems go; never leave one pointing here.
   for (auto& c : reg_.colliders)
-    if (c.collider) {
-      c.collider->slot_ = -1;
-      c.collider->physics_ = nullptr;
-    }
+    if (c.collider) c.collider->slot_ = -1;
   for (auto& b : reg_.bodies)
     if (b.rb) b.rb->slot_ = -1;
 }
@@ -78,7 +75,6 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   r.layer = r.object->layer();
   r.trigger = collider.isTrigger();
   collider.slot_ = slot;
-  collider.physics_ = this;
   Queue(slot);
 }
 
@@ -86,7 +82,6 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   int32_t slot = collider.slot_;
   if (slot < 0) return;
   collider.slot_ = -1;
-  collider.physics_ = nullptr;
 
   // The exits name both colliders while both still exist; the slot is free before they run, so
   // that a callback enabling colliders finds the registry consistent.
@@ -156,14 +151,6 @@ void PhysicsWorld::BodyChanged(Rigidbody& body, bool kindChanged) {
   QueueBody(body.slot_);
   if (kindChanged)
     for (int32_t c : std::vector<int32_t>(reg_.body(body.slot_).colliders)) Queue(c);
-}
-
-void PhysicsWorld::ColliderMoved(const Collider& collider) {
-  if (collider.slot_ < 0) return;
-  const ColliderRecord& r = reg_.collider(collider.slot_);
-  if (r.home != Home::Projectile) return;
-  auto i = static_cast<size_t>(r.index);
-  if (projectiles_[i].isBox) TakeBox(projectiles_[i], sweeps_[i]);
 }
 
 Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const {
@@ -325,13 +312,10 @@ void PhysicsWorld::BeginFrame() {
   for (int32_t slot : freshProjectiles_) {
     const ColliderRecord& r = reg_.collider(slot);
     if (!r.collider || r.home != Home::Projectile) continue;
-    auto i = static_cast<size_t>(r.index);
-    Sweep& s = sweeps_[i];
-    if (!s.fresh) continue;
-    UpdateBox(projectiles_[i], s);
-    s.prevLo = s.lo;
-    s.prevHi = s.hi;
-    s.fresh = false;
+    Projectile& p = projectiles_[static_cast<size_t>(r.index)];
+    if (!p.fresh) continue;
+    ProjectileBox(p, p.prevLo, p.prevHi);
+    p.fresh = false;
   }
   freshProjectiles_.clear();
 }
@@ -369,7 +353,7 @@ void PhysicsWorld::Step(float seconds) {
 void PhysicsWorld::AddProjectile(int32_t slot) {
   ColliderRecord& r = reg_.collider(slot);
   r.index = static_cast<int32_t>(projectiles_.size());
-  Projectile p{slot, r.layer, r.body, settings_.matrix.Row(r.layer), r.object, r.collider, false, Vec3(0), Vec3(0)};
+  Projectile p{slot, r.layer, r.body, settings_.matrix.Row(r.layer), r.object, r.collider, false, true, Vec3(0), Vec3(0), Vec3(0), Vec3(0)};
   // A change of the box queues the collider again, which makes a new entry: caching is safe.
   if (auto* box = r.collider->As<BoxCollider>()) {
     p.isBox = true;
@@ -377,38 +361,31 @@ void PhysicsWorld::AddProjectile(int32_t slot) {
     p.half = glm::abs(box->size()) * 0.5f;
   }
   projectiles_.push_back(p);
-  sweeps_.push_back({Vec3(0), Vec3(0), Vec3(0), Vec3(0), r.object->transform(), 0, false, true});
   freshProjectiles_.push_back(slot);
 }
 
 void PhysicsWorld::RemoveProjectile(int32_t index) {
   if (index < 0) return;
   projectiles_[static_cast<size_t>(index)] = projectiles_.back();
-  sweeps_[static_cast<size_t>(index)] = sweeps_.back();
   reg_.collider(projectiles_[static_cast<size_t>(index)].slot).index = index;
   projectiles_.pop_back();
-  sweeps_.pop_back();
 }
 
-void PhysicsWorld::TakeBox(const Projectile& p, Sweep& s) const {
+void PhysicsWorld::ProjectileBox(const Projectile& p, Vec3& lo, Vec3& hi) const {
   if (!p.isBox) {
     Bounds b = p.collider->bounds();
-    s.lo = b.min();
-    s.hi = b.max();
-    s.known = false;
+    lo = b.min();
+    hi = b.max();
     return;
   }
   // The world box of the scaled, rotated box straight from the matrix: one read per projectile.
-  const Mat4& m = s.transform->localToWorldMatrix();
+  const Mat4& m = p.object->transform()->localToWorldMatrix();
   const Vec3& h = p.half;
   Vec3 c = Vec3(m[3]) + Vec3(m[0]) * p.center.x + Vec3(m[1]) * p.center.y + Vec3(m[2]) * p.center.z;
   Vec3 e;
   for (int i = 0; i < 3; ++i) e[i] = std::fabs(m[0][i]) * h.x + std::fabs(m[1][i]) * h.y + std::fabs(m[2][i]) * h.z;
-  s.lo = c - e;
-  s.hi = c + e;
-  // Read after the matrix: reading it has made the next change of the placement count.
-  s.placement = s.transform->placementChanges();
-  s.known = true;
+  lo = c - e;
+  hi = c + e;
 }
 
 bool PhysicsWorld::IsTarget(const ColliderRecord& r) const {
@@ -458,26 +435,24 @@ void PhysicsWorld::CollectProjectileContacts(std::vector<FoundContact>& found) {
   // Layers are read again only when some object's layer changed since the last step.
   bool layersMoved = GameObject::layerChanges() != layersSeen_;
   layersSeen_ = GameObject::layerChanges();
-  // Projectiles whose box their mover handed over read nothing of their transform but the
-  // word that says the box is still current; that word is asked for some projectiles ahead.
-  constexpr size_t kAhead = 8;
+  constexpr size_t kAhead = 8;  // projectiles whose placement is asked for ahead of their turn
   for (size_t i = 0; i < projectiles_.size(); ++i) {
-    if (i + kAhead < sweeps_.size()) sweeps_[i + kAhead].transform->PrefetchPlacementChanges();
-    Sweep& s = sweeps_[i];
-    const Projectile& p = projectiles_[i];
+    if (i + kAhead < projectiles_.size()) projectiles_[i + kAhead].object->transform()->PrefetchPlacement();
+    Projectile& p = projectiles_[i];
     if (layersMoved && p.object->layer() != p.layer) {
       Queue(p.slot);  // its new layer may not even be a projectile layer
       continue;
     }
-    UpdateBox(p, s);
-    Vec3 sweptLo = s.lo, sweptHi = s.hi;
-    if (!s.fresh) {
-      sweptLo = glm::min(s.lo, s.prevLo);
-      sweptHi = glm::max(s.hi, s.prevHi);
+    Vec3 lo, hi;
+    ProjectileBox(p, lo, hi);
+    Vec3 sweptLo = lo, sweptHi = hi;
+    if (!p.fresh) {
+      sweptLo = glm::min(lo, p.prevLo);
+      sweptHi = glm::max(hi, p.prevHi);
     }
-    s.prevLo = s.lo;
-    s.prevHi = s.hi;
-    s.fresh = false;
+    p.prevLo = lo;
+    p.prevHi = hi;
+    p.fresh = false;
     grid_.Query(sweptLo, sweptHi, [&](const GridTarget& t) {
       if (!(p.meets & t.layerBit) || (t.body >= 0 && t.body == p.body)) return;
       if (!t.axisAligned || !t.exact) {  // the grid only compared boxes

@@ -60,9 +60,6 @@ class PhysicsWorld final : public WorldSystem {
   // `kindChanged`: kinematic switched, so its colliders may change home too.
   void BodyChanged(Rigidbody& body, bool kindChanged);
   Rigidbody* AttachedBody(const Collider& collider) const;
-  // A collider's object was just moved by the code that moves it every step: a projectile takes
-  // its box now, while its placement is at hand, so that the step need not read it back.
-  void ColliderMoved(const Collider& collider);
 
   // ---- Introspection (tests, benchmarks) ----
   size_t projectileCount() const { return projectiles_.size(); }
@@ -71,8 +68,7 @@ class PhysicsWorld final : public WorldSystem {
   uint64_t projectileGridLayouts() const { return grid_.layouts(); }
 
  private:
-  // What a projectile is, read when it is set up, on a hit and when its box must be taken from
-  // its transform again.
+  // A projectile with what each step reads of it kept together (its object's matrix and layer).
   struct Projectile {
     int32_t slot;
     int32_t layer;
@@ -81,22 +77,11 @@ class PhysicsWorld final : public WorldSystem {
     GameObject* object;
     Collider* collider;
     bool isBox;
-    Vec3 center, half;  // box colliders: local centre and half size
-  };
-  // What every step reads of every projectile, by the same index, walked in order: the step's
-  // pass over thousands of projectiles then reads one flat array (and one word of each
-  // transform, to know the box is still current) instead of every transform's placement.
-  struct Sweep {
-    Vec3 lo, hi;          // the box when last taken
-    Vec3 prevLo, prevHi;  // the box at the previous step
-    const Transform* transform;
-    // The transform's placementChanges() when the box was taken: while it has not moved, the box
-    // is what the placement gives now.
-    uint32_t placement;
-    bool known;  // the box was taken and is kept (box colliders; other shapes are taken each time)
     // No previous box yet (enabled inside this frame's fixed steps): its first step tests where
     // it is. Projectiles enabled earlier take their box at the start of the next frame.
     bool fresh;
+    Vec3 center, half;    // box colliders: local centre and half size
+    Vec3 prevLo, prevHi;  // box at the previous step
   };
   void Step(float seconds);
   void Sync();
@@ -112,12 +97,8 @@ class PhysicsWorld final : public WorldSystem {
 
   void AddProjectile(int32_t slot);
   void RemoveProjectile(int32_t index);
-  // Takes the projectile's world box from its placement now, into `s.lo` and `s.hi`.
-  void TakeBox(const Projectile& p, Sweep& s) const;
-  // The same unless the box kept is still what the placement gives.
-  void UpdateBox(const Projectile& p, Sweep& s) const {
-    if (!s.known || s.transform->placementChanges() != s.placement) TakeBox(p, s);
-  }
+  // The projectile's world box now, as corners.
+  void ProjectileBox(const Projectile& p, Vec3& lo, Vec3& hi) const;
   bool IsTarget(const ColliderRecord& r) const;  // on a layer that projectiles meet
   GridTarget MakeTarget(int32_t slot) const;
   void RebuildTargets();
@@ -132,7 +113,6 @@ class PhysicsWorld final : public WorldSystem {
   ContactTracker tracker_;
   ContactDispatch dispatch_;
   std::vector<Projectile> projectiles_;
-  std::vector<Sweep> sweeps_;  // parallel to projectiles_
   std::vector<int32_t> placed_;  // collider slots living in Bullet (Static, Compound, Follower)
   std::vector<int32_t> colliderQueue_, bodyQueue_;
   std::vector<int32_t> freshProjectiles_;  // slots
