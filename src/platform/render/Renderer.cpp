@@ -53,13 +53,13 @@ void RenderQueue::Add(const Mesh* mesh, const Material& material, const Mat4& mo
   item.color = material.color() * tint;
   Vec2 s = material.mainTextureScale(), o = material.mainTextureOffset();
   item.uvTransform = {s.x, s.y, o.x, o.y};
-  item.viewDepth = glm::dot(Vec3(item.model[3]) - position_, forward_);
+  item.viewDepth = DepthOf(Vec3(item.model[3]));
 }
 
 void RenderQueue::Add(const DrawItem& item) {
   if (!item.mesh) return;
   items_.push_back(item);
-  items_.back().viewDepth = glm::dot(Vec3(item.model[3]) - position_, forward_);
+  items_.back().viewDepth = DepthOf(Vec3(item.model[3]));
 }
 
 // ---- Renderer ----
