@@ -17,6 +17,7 @@
 #pragma once
 
 #include "platform/Object.h"
+#include "platform/ObjectHeap.h"
 #include "platform/Reflect.h"
 
 #include <algorithm>
@@ -84,9 +85,10 @@ class Component : public Object {
   ~Component() override;
   Component* AsComponent() override { return this; }
   // Components start on a cache line: the callback loops read the first line of thousands of
-  // them (type and state), and a type can lay its hot fields out by line.
-  static void* operator new(size_t size) { return ::operator new(size, std::align_val_t{64}); }
-  static void operator delete(void* p) { ::operator delete(p, std::align_val_t{64}); }
+  // them (type and state), and a type can lay its hot fields out by line. They come from the
+  // object heap, beside their object and the rest of their copy.
+  static void* operator new(size_t size) { return object_heap::Allocate(size); }
+  static void operator delete(void* p, size_t size) { object_heap::Free(p, size); }
 
   GameObject* gameObject() const { return gameObject_; }
   Transform* transform() const;

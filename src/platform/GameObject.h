@@ -23,6 +23,9 @@ class alignas(64) GameObject final : public Object {
   static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
   ~GameObject() override;
   GameObject* AsGameObject() override { return this; }
+  // From the object heap, where its components and the rest of its copy follow it.
+  static void* operator new(size_t size) { return object_heap::Allocate(size); }
+  static void operator delete(void* p, size_t size) { object_heap::Free(p, size); }
 
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }

@@ -6,6 +6,7 @@
 // streak from where it was), and Clear() empties it at once.
 #pragma once
 
+#include "platform/ObjectHeap.h"
 #include "platform/Renderer.h"
 
 #include <memory>
@@ -47,7 +48,7 @@ class TrailRenderer final : public Renderer {
     }
 
    private:
-    std::vector<Point> ring_;  // a power of two long, or empty
+    std::vector<Point, object_heap::Allocator<Point>> ring_;  // a power of two long, or empty; beside the objects
     size_t first_ = 0, count_ = 0;
   };
   // First of the fields and beside the settings LateUpdate reads (time, minVertexDistance,

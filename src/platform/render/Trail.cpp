@@ -29,7 +29,7 @@ void TrailRenderer::Reflect(FieldVisitor& v) {
 
 void TrailRenderer::Points::push_back(const Point& p) {
   if (count_ == ring_.size()) {  // full: twice the room, the points unrolled oldest first
-    std::vector<Point> grown(std::max<size_t>(16, ring_.size() * 2));
+    decltype(ring_) grown(std::max<size_t>(16, ring_.size() * 2));
     for (size_t i = 0; i < count_; ++i) grown[i] = (*this)[i];
     ring_ = std::move(grown);
     first_ = 0;
