@@ -6,11 +6,11 @@
 // and start exactly as before. Taps go through the real input path.
 #pragma once
 
-#include "platform/Math.h"
+#include "ScreenTapper.h"
 
 namespace sr {
 
-class GameObject;
+class Button;
 
 class ShopTapper {
  public:
@@ -24,12 +24,11 @@ class ShopTapper {
 
  private:
   // The upgrade button to tap next, or null when the coins do not reach the cheaper upgrade.
-  static GameObject* NextPurchase();
+  static Button* NextPurchase();
 
+  ScreenTapper tap_;
   float settled_ = 0;  // s spent looking at the shop
   float gap_ = 0;      // s left before the next tap
-  bool down_ = false;  // a tap is pressed, released next frame
-  Vec2 at_{0};
   int taps_ = 0;
 };
 
