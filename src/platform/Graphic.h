@@ -10,8 +10,8 @@
 #include "platform/Material.h"
 #include "platform/Math.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace sr {
 
@@ -49,7 +49,11 @@ class Graphic : public Behaviour {
   static uint64_t stateTintChanges();
   // Bit for bit: a tint that differs only in a zero's sign or a NaN's payload differs too.
   static bool SameTint(const Color& a, const Color& b) {
-    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    auto bits = [](float f) {
+      uint32_t u;
+      std::memcpy(&u, &f, sizeof u);
+      return u;
+    };
     return bits(a.r) == bits(b.r) && bits(a.g) == bits(b.g) && bits(a.b) == bits(b.b) && bits(a.a) == bits(b.a);
   }
 
