@@ -350,7 +350,7 @@ void UiSystem::Update(bool everything) {
 // that has gone or moved costs a wasted request, and the component lists, which are read, are
 // read only while every object of the last walk is still alive.
 struct UiSystem::WalkHints {
-  static constexpr size_t kLines = 6, kComponents = 2;  // nodes ahead
+  static constexpr size_t kLines = 8, kArray = 5, kComponents = 2;  // nodes ahead
   const std::vector<UiWalkNode>& last;
   std::vector<UiWalkNode>& next;
   bool liveObjects;
@@ -358,7 +358,8 @@ struct UiSystem::WalkHints {
 
   // Asks for what the walk reads of the node `kLines` ahead of the one it reaches now: the
   // transform's placement and children, the rectangle's two lines, the object's line (its
-  // component list); then, closer, the components of the node `kComponents` ahead.
+  // component list); then, closer, each step reading what the one before asked for, the
+  // component array of the node `kArray` ahead and the components of the node `kComponents` ahead.
   void Ahead() {
     size_t k = at++;
     if (k + kLines < last.size()) {
@@ -370,7 +371,9 @@ struct UiSystem::WalkHints {
       }
       __builtin_prefetch(n.object);
     }
-    if (liveObjects && k + kComponents < last.size()) last[k + kComponents].object->PrefetchComponents();
+    if (!liveObjects) return;
+    if (k + kArray < last.size()) last[k + kArray].object->PrefetchComponentArray();
+    if (k + kComponents < last.size()) last[k + kComponents].object->PrefetchComponents();
   }
 };
 
