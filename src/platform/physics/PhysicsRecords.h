@@ -22,6 +22,7 @@
 namespace sr {
 
 class Collider;
+class Component;
 class GameObject;
 class Rigidbody;
 class Transform;
@@ -62,6 +63,22 @@ struct BodyRecord {
 // events read a few small entries instead of the records and the objects behind them. The body
 // is the one of the last placement and stays after that body goes, so that the exits of a
 // collider switched off together with its body still reach the body's object.
+// The components of a collider's object that take its contacts (every component whose type
+// overrides a trigger or collision callback, but the collider and its body), in list order, as
+// the list stood when GameObject::componentChanges() read `components`: while that counter stands
+// still the list is the same, and the dispatch calls these without walking the list again.
+struct Receivers {
+  static constexpr uint8_t kMax = 2;
+  static constexpr uint8_t kTooMany = 0xff;  // `count` when they do not fit: walk the list
+  static constexpr uint64_t kNone = ~uint64_t{0};
+  uint64_t components = kNone;
+  Component* at[kMax] = {};
+  uint8_t index[kMax] = {};  // place in the object's list
+  uint8_t kinds[kMax] = {};  // kCallbackTrigger and kCallbackCollision bits of its type
+  uint8_t lines[kMax] = {};  // cache lines a call may read of it (at most four)
+  uint8_t count = 0;
+};
+
 struct SlotInfo {
   Collider* collider = nullptr;
   GameObject* object = nullptr;
@@ -69,6 +86,7 @@ struct SlotInfo {
   Rigidbody* body = nullptr;  // compared, never followed, unless `bodyHandle` still names it
   ObjectHandle bodyHandle;
   bool bodyElsewhere = false;  // the body sits on another object than the collider
+  Receivers receivers;         // taken by the dispatch; reset whenever the body changes
 };
 
 struct Registry {

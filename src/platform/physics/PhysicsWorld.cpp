@@ -203,6 +203,7 @@ void PhysicsWorld::Resolve(int32_t slot) {
   info.body = nullptr;
   info.bodyHandle = {};
   info.bodyElsewhere = false;
+  info.receivers = {};
   if (r.body >= 0) {
     BodyRecord& b = reg_.body(r.body);
     b.colliders.push_back(slot);
