@@ -386,7 +386,7 @@ void UiSystem::Collect(Transform* t, bool isRoot, const UiProjection& projection
 }
 
 bool UiSystem::CollectNode(Transform* t, bool isRoot, const UiProjection& projection, UiElement& state, UiCanvasFrame& out) {
-  GameObject* go = t->gameObject();
+  GameObject* go = RectTransform::ObjectOf(t);
   if (!go->activeInHierarchy()) return false;
   // What the object's groups and mask impose comes first (whatever the component order), then
   // its graphics are listed under it.
