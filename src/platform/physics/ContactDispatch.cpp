@@ -64,14 +64,17 @@ ContactDispatch::Pending ContactDispatch::Resolve(const ContactEvent& e) const {
   p.rawObjectB = b.object;
   p.elsewhereA = a.bodyElsewhere;
   p.elsewhereB = b.bodyElsewhere;
-  p.receiversA = a.receivers;
-  p.receiversB = b.receivers;
   return p;
 }
 
-Receivers ContactDispatch::TakeReceivers(uint32_t slot, const GameObject& object, const Collider& self, const Rigidbody* skipBody) {
+Receivers ContactDispatch::ReceiversOf(uint32_t slot, const GameObject& object, const Collider& self, const Rigidbody* skipBody) {
+  Receivers& kept = reg_.receivers[slot];
+  const uint64_t now = GameObject::componentChanges();
+  if (kept.components == now && kept.collider == &self && kept.body == skipBody) return kept;
   Receivers r;
-  r.components = GameObject::componentChanges();
+  r.components = now;
+  r.collider = &self;
+  r.body = skipBody;
   const auto& list = object.components();
   for (size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i].get();
@@ -87,8 +90,7 @@ Receivers ContactDispatch::TakeReceivers(uint32_t slot, const GameObject& object
     r.lines[r.count] = static_cast<uint8_t>(std::min<size_t>((c->Type().size + 63) / 64, 4));
     ++r.count;
   }
-  SlotInfo& info = reg_.info[slot];
-  if (info.collider == &self && info.colliderHandle == self.handle() && info.body == skipBody) info.receivers = r;
+  kept = r;
   return r;
 }
 
@@ -121,41 +123,40 @@ void ContactDispatch::DeliverStep(const std::vector<ContactEvent>& events, const
 
 void ContactDispatch::PrefetchAhead(size_t i) const {
   // A step's events name thousands of objects scattered in memory, and delivering one reads the
-  // two handles and the components that take the contact (through the objects and their lists
-  // when the receivers kept no longer hold), each load waiting for the one before. Each load is
-  // asked for some events ahead, one step of the chain at a time, so that an event finds its
-  // data arrived.
-  constexpr size_t kObjects = 12, kLists = 8, kComponents = 4;
-  const uint64_t components = GameObject::componentChanges();
-  auto receivers = [&](const Receivers& r, const GameObject* object, int step) {
-    if (!object) return;
-    if (r.components == components && r.count != Receivers::kTooMany) {
-      if (step == 1)
-        for (uint8_t k = 0; k < r.count; ++k)
-          for (uint8_t line = 0; line < r.lines[k]; ++line) __builtin_prefetch(reinterpret_cast<const char*>(r.at[k]) + 64 * line);
-      return;
-    }
-    if (step == 0) object->PrefetchComponentList();
-    else if (step == 1) object->PrefetchComponentArray();
-    else object->PrefetchComponents();
-  };
+  // two handles, the receivers its slots keep and the components they name (through the objects
+  // and their lists when the receivers kept no longer hold), each load waiting for the one
+  // before. Each load is asked for some events ahead, one step of the chain at a time, so that
+  // an event finds its data arrived.
+  constexpr size_t kSlots = 12, kComponents = 6, kLists = 3;
   size_t n = pending_.size();
-  if (i + kObjects < n) {
-    const Pending& p = pending_[i + kObjects];
+  if (i + kSlots < n) {
+    const Pending& p = pending_[i + kSlots];
     Object::PrefetchHandle(p.a.handle());
     Object::PrefetchHandle(p.b.handle());
-    receivers(p.receiversA, p.rawObjectA, 0);
-    receivers(p.receiversB, p.rawObjectB, 0);
+    __builtin_prefetch(&reg_.receivers[KeyLow(p.event.key)]);
+    __builtin_prefetch(&reg_.receivers[KeyHigh(p.event.key)]);
+  }
+  const uint64_t components = GameObject::componentChanges();
+  auto fresh = [&](uint32_t slot) -> const Receivers* {
+    const Receivers& r = reg_.receivers[slot];
+    return r.components == components && r.count != Receivers::kTooMany ? &r : nullptr;
+  };
+  if (i + kComponents < n) {
+    const Pending& p = pending_[i + kComponents];
+    for (uint32_t slot : {KeyLow(p.event.key), KeyHigh(p.event.key)}) {
+      if (const Receivers* r = fresh(slot)) {
+        for (uint8_t k = 0; k < r->count; ++k)
+          for (uint8_t line = 0; line < r->lines[k]; ++line) __builtin_prefetch(reinterpret_cast<const char*>(r->at[k]) + 64 * line);
+      } else {
+        const GameObject* object = slot == KeyLow(p.event.key) ? p.rawObjectA : p.rawObjectB;
+        if (object) object->PrefetchComponentList();
+      }
+    }
   }
   if (i + kLists < n) {
     const Pending& p = pending_[i + kLists];
-    receivers(p.receiversA, p.rawObjectA, 1);
-    receivers(p.receiversB, p.rawObjectB, 1);
-  }
-  if (i + kComponents < n) {
-    const Pending& p = pending_[i + kComponents];
-    receivers(p.receiversA, p.rawObjectA, 2);
-    receivers(p.receiversB, p.rawObjectB, 2);
+    if (p.rawObjectA && !fresh(KeyLow(p.event.key))) p.rawObjectA->PrefetchComponentArray();
+    if (p.rawObjectB && !fresh(KeyHigh(p.event.key))) p.rawObjectB->PrefetchComponentArray();
   }
 }
 
@@ -177,17 +178,11 @@ bool ContactDispatch::CallSide(const Pending& p, ContactSides side, const Collid
   GameObject* rawObject = low ? p.rawObjectA : p.rawObjectB;
   Rigidbody* skipBody = low ? p.rawBodyA : p.rawBodyB;
   const Ref<Collider>& other = low ? p.b : p.a;
-  const Receivers& kept = low ? p.receiversA : p.receiversB;
   // The collider is alive, so is its object (components go only with it or at the end of the
-  // frame): no lookup before the first call.
-  bool on;
-  if (kept.components == GameObject::componentChanges()) {
-    on = CallReceivers(kept, object, rawObject, &self, skipBody, kind, other, name, call);
-  } else {
-    Receivers taken = TakeReceivers(low ? KeyLow(p.event.key) : KeyHigh(p.event.key), *rawObject, self, skipBody);
-    on = CallReceivers(taken, object, rawObject, &self, skipBody, kind, other, name, call);
-  }
-  if (!on) return false;
+  // frame): no lookup before the first call. The receivers are a copy: a callback may move the
+  // slots' storage.
+  const Receivers receivers = ReceiversOf(low ? KeyLow(p.event.key) : KeyHigh(p.event.key), *rawObject, self, skipBody);
+  if (!CallReceivers(receivers, object, rawObject, &self, skipBody, kind, other, name, call)) return false;
   if (!(low ? p.elsewhereA : p.elsewhereB)) return true;
   const Ref<Rigidbody>& elsewhere = low ? p.bodyA : p.bodyB;
   if (elsewhere.handle() == ObjectHandle{}) return true;

@@ -24,7 +24,6 @@ class ContactDispatch {
     GameObject* rawObjectA = nullptr;  // followed only while the collider is alive
     GameObject* rawObjectB = nullptr;
     bool elsewhereA = false, elsewhereB = false;
-    Receivers receiversA, receiversB;  // of the colliders' objects, as the slots kept them
   };
 
   ContactDispatch(Registry& registry, ContactTracker& tracker) : reg_(registry), tracker_(tracker) {}
@@ -47,9 +46,9 @@ class ContactDispatch {
   // One side of an event (the lower slot's or the higher one's).
   template <class F>
   bool CallSide(const Pending& p, ContactSides side, const Collider& self, uint32_t kind, const char* name, F&& call);
-  // Takes the receivers of `self`'s contacts from its object's list again, and keeps them in
-  // the slot while it still names `self` with the same body.
-  Receivers TakeReceivers(uint32_t slot, const GameObject& object, const Collider& self, const Rigidbody* skipBody);
+  // The receivers of `self`'s contacts: those the slot keeps when they were taken for `self` and
+  // `skipBody` and no list has changed since, else taken from its object's list and kept.
+  Receivers ReceiversOf(uint32_t slot, const GameObject& object, const Collider& self, const Rigidbody* skipBody);
 
   Registry& reg_;
   ContactTracker& tracker_;

@@ -66,12 +66,16 @@ struct BodyRecord {
 // The components of a collider's object that take its contacts (every component whose type
 // overrides a trigger or collision callback, but the collider and its body), in list order, as
 // the list stood when GameObject::componentChanges() read `components`: while that counter stands
-// still the list is the same, and the dispatch calls these without walking the list again.
+// still the list is the same, and the dispatch calls these without walking the list again. Kept
+// per collider slot for the collider and body they were taken for, reset whenever the slot
+// changes hands or the collider is placed again.
 struct Receivers {
   static constexpr uint8_t kMax = 2;
   static constexpr uint8_t kTooMany = 0xff;  // `count` when they do not fit: walk the list
   static constexpr uint64_t kNone = ~uint64_t{0};
   uint64_t components = kNone;
+  const Collider* collider = nullptr;
+  const Rigidbody* body = nullptr;
   Component* at[kMax] = {};
   uint8_t index[kMax] = {};  // place in the object's list
   uint8_t kinds[kMax] = {};  // kCallbackTrigger and kCallbackCollision bits of its type
@@ -86,12 +90,12 @@ struct SlotInfo {
   Rigidbody* body = nullptr;  // compared, never followed, unless `bodyHandle` still names it
   ObjectHandle bodyHandle;
   bool bodyElsewhere = false;  // the body sits on another object than the collider
-  Receivers receivers;         // taken by the dispatch; reset whenever the body changes
 };
 
 struct Registry {
   std::vector<ColliderRecord> colliders;
   std::vector<SlotInfo> info;  // parallel to `colliders`
+  std::vector<Receivers> receivers;  // parallel to `colliders`, kept by the contact dispatch
   std::vector<BodyRecord> bodies;
   std::vector<int32_t> freeColliders, freeBodies;
 
