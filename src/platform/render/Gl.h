@@ -107,6 +107,9 @@ RgbaImage HalveRgba(const RgbaImage& level);
 // Uploads RGBA8 rows (top row first) so that texture coordinate (0,0) is the bottom-left corner.
 // Returns the bytes handed to GL, every mipmap level.
 size_t UploadRgba(GLuint texture, int width, int height, const uint8_t* topDownRgba, bool mipmaps, bool repeat);
+// The same, taking over rows that are no longer needed (top row first): they are flipped where
+// they are, so the upload holds no second copy of the picture.
+size_t UploadRgba(GLuint texture, int width, int height, std::vector<uint8_t> topDownRgba, bool mipmaps, bool repeat);
 
 // Called once a frame: once no shader has been compiled for a second's worth of frames, lets the
 // driver free what it keeps for compiling (Mesa: its library of built-in functions, about 6 MiB

@@ -204,6 +204,7 @@ void ScenePass::DrawSky(const Color& top) {
   if (!sky_) return;
   if (covered_ && !WarmUp(kSkyState, nullptr)) return;
   drawnStates_ |= 1u << kSkyState;
+  NoteState({.sky = true});
   // Towards the horizon the sky pales, like haze.
   Color bottom = Lerp(top, Color(1, 1, 1, 1), 0.55f);
   // At the far plane: only where nothing opaque was drawn.
@@ -218,6 +219,22 @@ void ScenePass::DrawSky(const Color& top) {
   glBindVertexArray(skyVao_.get());
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
+}
+
+void ScenePass::BeginFrame(int perWait) {
+  stateChangesPerWait_ = perWait;
+  stateChanges_ = 0;
+  anyState_ = false;
+}
+
+void ScenePass::NoteState(const DrawState& state) {
+  if (anyState_ && state == lastState_) return;
+  anyState_ = true;
+  lastState_ = state;
+  if (stateChangesPerWait_ > 0 && ++stateChanges_ > stateChangesPerWait_) {
+    glFinish();
+    stateChanges_ = 1;
+  }
 }
 
 void ScenePass::BeginPass(const RenderQueue& queue, const Mat4& viewProjection, const SceneLighting& lighting,
@@ -319,6 +336,7 @@ uint32_t ScenePass::StateOf(const DrawItem& d) {
 bool ScenePass::SetState(const DrawItem& d) {
   if (covered_ && !WarmUp(StateOf(d), d.texture)) return false;
   drawnStates_ |= 1u << StateOf(d);
+  NoteState({.shader = d.shader, .texture = d.texture, .grey = d.grey, .twoSided = d.twoSided});
   Program* program = UseProgram(d.shader == ShaderKind::Lit, d.texture != nullptr);
   if (!program) return false;
   bool transparent = IsTransparent(d.shader);
