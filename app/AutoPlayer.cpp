@@ -79,6 +79,12 @@ void AutoPlayer::Wait(Gameplay* gameplay) {
     framesOnPhase_ = 0;
     readings_.clear();
     phase_ = Phase::Waiting;
+    shop_ = ShopTapper{};
+  }
+  // Coins go on upgrades first; the look at the level starts once the shop is done.
+  if (shop_.Tick()) {
+    framesOnPhase_ = 0;
+    return;
   }
   // A player looks at the new level a moment before touching the screen.
   if (static_cast<float>(framesOnPhase_) * Time::unscaledDeltaTime() < settings_.startDelaySeconds) return;

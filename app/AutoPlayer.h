@@ -19,6 +19,7 @@
 
 #include "BattlePilot.h"
 #include "HomeTapper.h"
+#include "ShopTapper.h"
 #include "LanePlanner.h"
 #include "ResultScreenPlayer.h"
 #include "TrackView.h"
@@ -75,6 +76,7 @@ class AutoPlayer {
   LanePlanner planner_;
   BattlePilot pilot_;
   HomeTapper home_;  // the home overlay's buttons at a merge-battle finish
+  ShopTapper shop_;  // the upgrades bought before a run
   ResultScreenPlayer results_;  // the result screens between runs
   std::mt19937 random_;
   Phase phase_ = Phase::Waiting;

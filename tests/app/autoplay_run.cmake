@@ -3,6 +3,8 @@
 # the skill is a middling one) and the analytics log
 # shows each run's level events in order, beginning with level_1_start. The finish sections cycle
 # through the three kinds; a merge battle ends won (WinFinish), or lost with the level still won.
+# Between runs the player spends its coins on upgrades in the pre-run shop (logged before the
+# next run's start): the first level's win pays for at least one.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(COMMAND ${EXE} --headless --no-render --autoplay --autoplay-skill ${SKILL} --levels 5 --seed ${SEED}
@@ -84,6 +86,11 @@ foreach(i RANGE ${last})
     set(expected "^level_${n}_start,(level_${n}_CompleteRun,)?level_${n}_fail,level_${n}_Internet_[A-Za-z]+(,level_${n}_Replay)?$")
   else()
     set(expected "^level_${n}_start,(level_${n}_CompleteRun,)?level_${n}_FailObstacle,level_${n}_fail,level_${n}_Internet_[A-Za-z]+(,level_${n}_Replay)?$")
+  endif()
+  # The upgrades bought before the next run close this run's part.
+  string(REGEX REPLACE "\\$$" "(,level_[0-9]+_Upgrade(FireRate|Dmg))*$" expected "${expected}")
+  if(i EQUAL 0 AND result STREQUAL "Win" AND NOT part MATCHES ",level_2_Upgrade(FireRate|Dmg)")
+    message(FATAL_ERROR "the first level's coins bought no upgrade before the second: '${part}'")
   endif()
   if(NOT part MATCHES "${expected}")
     message(FATAL_ERROR "run ${i} (level ${n}, ${result}) logged '${part}'")
