@@ -209,6 +209,13 @@ size_t UploadRgba(GLuint texture, int width, int height, std::vector<uint8_t> to
   return UploadLevels(texture, RgbaImage{width, height, std::move(topDownRgba)}, mipmaps, repeat);
 }
 
+void StateChangeWaits::Changed() {
+  if (perWait_ > 0 && ++changes_ > perWait_) {
+    glFinish();
+    changes_ = 1;
+  }
+}
+
 bool CheckErrors(const char* where) {
   bool clean = true;
   for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {

@@ -117,6 +117,20 @@ size_t UploadRgba(GLuint texture, int width, int height, std::vector<uint8_t> to
 // first frames of a game compile a program every few frames.
 void EndFrameOfCompiler();
 
+// The frame's changes of draw state, counted across its passes: after `perWait` of them (0:
+// never) the next one first waits for the rasteriser (see RenderSettings::stateChangesPerWait).
+class StateChangeWaits {
+ public:
+  void BeginFrame(int perWait) {
+    perWait_ = perWait;
+    changes_ = 0;
+  }
+  void Changed();
+
+ private:
+  int perWait_ = 0, changes_ = 0;
+};
+
 // Logs pending GL errors tagged with `where`; true when there were none.
 bool CheckErrors(const char* where);
 

@@ -221,9 +221,8 @@ void ScenePass::DrawSky(const Color& top) {
   glDepthMask(GL_TRUE);
 }
 
-void ScenePass::BeginFrame(int perWait) {
-  stateChangesPerWait_ = perWait;
-  stateChanges_ = 0;
+void ScenePass::BeginFrame(gl::StateChangeWaits* waits) {
+  waits_ = waits;
   anyState_ = false;
 }
 
@@ -231,10 +230,7 @@ void ScenePass::NoteState(const DrawState& state) {
   if (anyState_ && state == lastState_) return;
   anyState_ = true;
   lastState_ = state;
-  if (stateChangesPerWait_ > 0 && ++stateChanges_ > stateChangesPerWait_) {
-    glFinish();
-    stateChanges_ = 1;
-  }
+  if (waits_) waits_->Changed();
 }
 
 void ScenePass::BeginPass(const RenderQueue& queue, const Mat4& viewProjection, const SceneLighting& lighting,

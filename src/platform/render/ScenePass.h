@@ -30,9 +30,8 @@ class ScenePass {
   // `covered`: the frame's interface hides all of it (see the note on warming up in the .cpp).
   std::pair<size_t, size_t> Draw(RenderQueue& queue, const Mat4& viewProjection, const SceneLighting& lighting,
                                  const RenderSettings& settings, const Color* sky, bool covered = false);
-  // Starts a frame: after `perWait` changes of draw state in it (0: never), the next change
-  // first waits for the rasteriser (see RenderSettings::stateChangesPerWait).
-  void BeginFrame(int perWait);
+  // Starts a frame whose changes of draw state are counted in `waits`.
+  void BeginFrame(gl::StateChangeWaits* waits);
 
  private:
   struct Instance {
@@ -111,7 +110,7 @@ class ScenePass {
   size_t drawCalls_ = 0;
   DrawState lastState_;
   bool anyState_ = false;  // lastState_ holds this frame's last state
-  int stateChanges_ = 0, stateChangesPerWait_ = 0;
+  gl::StateChangeWaits* waits_ = nullptr;
 };
 
 }  // namespace sr
