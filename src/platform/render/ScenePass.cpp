@@ -414,6 +414,8 @@ void ScenePass::DrawMerged(const std::vector<DrawItem>& items, size_t begin, siz
   BindInstances(identityInstance_);
   glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount()), GL_UNSIGNED_INT, nullptr, 1);
   ++drawCalls_;
+  // GL has the vertices now, and the next frame places them anew: the CPU copy would only wait.
+  mesh.SetData({}, {});
 }
 
 }  // namespace sr
