@@ -17,11 +17,12 @@ class Graphic;
 
 // The tint of each state, times colorMultiplier, reached over fadeDuration seconds (real time).
 struct ColorBlock {
+  // What a button's frame reads in its normal state first, together.
   Color normalColor = Color::White();
-  Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
-  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   float colorMultiplier = 1.0f;
   float fadeDuration = 0.1f;
+  Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   void Reflect(FieldVisitor& v) {
     v("normalColor", normalColor);
     v("pressedColor", pressedColor);
@@ -34,10 +35,6 @@ struct ColorBlock {
 class Button final : public Behaviour {
   SR_COMPONENT(Button)
   SR_NESTED_ENUM(Transition, None, ColorTint)
-
-  // Runs on a click while interactable: authored calls, then code listeners (AddListener gives
-  // an id for RemoveListener).
-  UiEvent<> onClick;
 
   bool interactable() const { return interactable_; }
   void SetInteractable(bool v) { interactable_ = v; }
@@ -65,15 +62,27 @@ class Button final : public Behaviour {
   Color StateColor() const;
   void ApplyTint(bool instant);
 
-  bool interactable_ = true;
-  Ref<Graphic> targetGraphic_;
+  // Laid out so that a frame of a button in its normal state reads two lines: the Component
+  // part's (whose tail holds the transition) and the next one. A screen has thousands of buttons.
   Transition transition_ = Transition::ColorTint;
-  ColorBlock colors_;
-  bool pressed_ = false;
   Color tint_ = Color::White();  // the tint shown now (fading towards StateColor)
+  Ref<Graphic> targetGraphic_;
   // What the canvas groups above said, as of CanvasGroup::interactionChanges() == groupsAsked_.
   mutable uint64_t groupsAsked_ = UINT64_MAX;
+  // The low half of Graphic::stateTintChanges() right after this button last gave its target
+  // graphic its tint (kNotShown: not since the target was set). While that number stands, the
+  // target still shows tint_, and a frame that keeps tint_ need not touch the graphic.
+  static constexpr uint32_t kNotShown = UINT32_MAX;
+  uint32_t tintShownAt_ = kNotShown;
+  bool interactable_ = true;
+  bool pressed_ = false;
   mutable bool groupsAllow_ = true;
+  ColorBlock colors_;
+
+ public:
+  // Runs on a click while interactable: authored calls, then code listeners (AddListener gives
+  // an id for RemoveListener). Declared last: a frame of the button does not read it.
+  UiEvent<> onClick;
 };
 
 }  // namespace sr

@@ -10,6 +10,9 @@
 #include "platform/Material.h"
 #include "platform/Math.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace sr {
 
 class Canvas;
@@ -40,7 +43,19 @@ class Graphic : public Behaviour {
   // A runtime multiplier of the colour for widget states (a button's pressed or disabled look).
   // Not authored and never written by tweens, so a fade and a tint do not fight.
   const Color& stateTint() const { return stateTint_; }
-  void SetStateTint(const Color& c) { stateTint_ = c; }
+  void SetStateTint(const Color& c);
+  // Moves on whenever the state tint of some graphic changes: while it stands, every graphic
+  // still shows the state tint it was last given.
+  static uint64_t stateTintChanges();
+  // Bit for bit: a tint that differs only in a zero's sign or a NaN's payload differs too.
+  static bool SameTint(const Color& a, const Color& b) {
+    auto bits = [](float f) {
+      uint32_t u;
+      std::memcpy(&u, &f, sizeof u);
+      return u;
+    };
+    return bits(a.r) == bits(b.r) && bits(a.g) == bits(b.g) && bits(a.b) == bits(b.b) && bits(a.a) == bits(b.a);
+  }
 
   RectTransform* rectTransform() const;
   // The canvas that draws this graphic (null when none).

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -39,6 +40,34 @@ struct LoadError {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& field, const std::string& message) {
   throw LoadError{path, field, message};
+}
+
+// Where a value sits in its file (a JSON pointer), put together only when an error names it: a
+// start-up reads tens of thousands of values, and a path string for each was most of its
+// allocations. Parents live on the reader's stack.
+class JsonPointer {
+ public:
+  explicit JsonPointer(const std::string& text) : text_(&text) {}
+  JsonPointer(const JsonPointer& parent, const char* key) : parent_(&parent), key_(key) {}
+  JsonPointer(const JsonPointer& parent, size_t index) : parent_(&parent), index_(index) {}
+
+  std::string str() const {
+    if (text_) return *text_;
+    std::string s = parent_->str();
+    s += '/';
+    s += key_ ? std::string(key_) : std::to_string(index_);
+    return s;
+  }
+
+ private:
+  const std::string* text_ = nullptr;
+  const JsonPointer* parent_ = nullptr;
+  const char* key_ = nullptr;
+  size_t index_ = 0;
+};
+
+[[noreturn]] void Fail(const JsonPointer& path, std::string_view field, const std::string& message) {
+  Fail(path.str(), std::string(field), message);
 }
 
 std::string FormatError(std::string_view label, const LoadError& e) {
@@ -72,15 +101,17 @@ struct BuildContext {
 class JsonFieldReader final : public FieldVisitor {
  public:
   JsonFieldReader(const json& object, std::string path, BuildContext* ctx, const char* onlyField = nullptr)
-      : object_(object), path_(std::move(path)), ctx_(ctx), only_(onlyField) {}
+      : object_(object), ownPath_(std::move(path)), path_(ownPath_), ctx_(ctx), only_(onlyField) {}
+  JsonFieldReader(const json& object, const JsonPointer& path, BuildContext* ctx)
+      : object_(object), path_(path), ctx_(ctx), only_(nullptr) {}
 
   void Visit(const FieldInfo& f) override {
     if (only_ && std::strcmp(only_, f.name) != 0) return;
     auto it = object_.find(f.name);
     if (it == object_.end()) return;
-    consumed_.insert(f.name);
+    consumed_.push_back(f.name);
     matched_ = true;
-    std::string path = only_ ? path_ : path_ + "/" + f.name;
+    JsonPointer path = only_ ? path_ : JsonPointer(path_, f.name);
     ReadValue(*it, f.ptr, *f.ops, path, f.name);
     if (f.rule) CheckRule(*f.rule, f.ptr, *f.ops, path, f.name);
   }
@@ -88,8 +119,8 @@ class JsonFieldReader final : public FieldVisitor {
   bool matched() const { return matched_; }
 
   // The rule of a field, on the value just read (each element of a list).
-  static void CheckRule(const FieldRule& rule, void* ptr, const TypeOps& ops, const std::string& path,
-                        const std::string& field) {
+  static void CheckRule(const FieldRule& rule, void* ptr, const TypeOps& ops, const JsonPointer& path,
+                        std::string_view field) {
     switch (ops.kind) {
       case FieldKind::Int:
         CheckRange(rule, *static_cast<int32_t*>(ptr), path, field);
@@ -102,7 +133,7 @@ class JsonFieldReader final : public FieldVisitor {
         return;
       case FieldKind::List:
         for (size_t i = 0; i < ops.listSize(ptr); ++i)
-          CheckRule(rule, ops.listElement(ptr, i), *ops.element, path + "/" + std::to_string(i), field);
+          CheckRule(rule, ops.listElement(ptr, i), *ops.element, JsonPointer(path, i), field);
         return;
       default:
         return;
@@ -113,14 +144,14 @@ class JsonFieldReader final : public FieldVisitor {
   void RejectUnknownKeys(std::initializer_list<const char*> allowed) const {
     for (auto it = object_.begin(); it != object_.end(); ++it) {
       const std::string& key = it.key();
-      if (consumed_.count(key)) continue;
+      if (std::any_of(consumed_.begin(), consumed_.end(), [&](const char* name) { return key == name; })) continue;
       bool ok = false;
       for (const char* a : allowed) ok = ok || key == a;
-      if (!ok) Fail(path_ + "/" + key, key, "is not a field here");
+      if (!ok) Fail(path_.str() + "/" + key, key, "is not a field here");
     }
   }
 
-  void ReadValue(const json& j, void* ptr, const TypeOps& ops, const std::string& path, const std::string& field) {
+  void ReadValue(const json& j, void* ptr, const TypeOps& ops, const JsonPointer& path, std::string_view field) {
     switch (ops.kind) {
       case FieldKind::Bool:
         if (!j.is_boolean()) Fail(path, field, "expects true or false, got " + Describe(j));
@@ -140,7 +171,7 @@ class JsonFieldReader final : public FieldVisitor {
         return;
       case FieldKind::String:
         if (!j.is_string()) Fail(path, field, "expects a string, got " + Describe(j));
-        *static_cast<std::string*>(ptr) = j.get<std::string>();
+        *static_cast<std::string*>(ptr) = j.get_ref<const std::string&>();
         return;
       case FieldKind::Vec2: {
         auto v = Numbers(j, 2, 2, path, field);
@@ -160,7 +191,7 @@ class JsonFieldReader final : public FieldVisitor {
       case FieldKind::Quat: {
         // Three numbers are Euler degrees; four are a quaternion (x, y, z, w).
         auto v = Numbers(j, 3, 4, path, field);
-        *static_cast<Quat*>(ptr) = v.size() == 3 ? QuatFromEuler({v[0], v[1], v[2]})
+        *static_cast<Quat*>(ptr) = v.size == 3 ? QuatFromEuler({v[0], v[1], v[2]})
                                                  : glm::normalize(Quat(v[3], v[0], v[1], v[2]));
         return;
       }
@@ -170,7 +201,7 @@ class JsonFieldReader final : public FieldVisitor {
       case FieldKind::Enum: {
         const EnumInfo* info = ops.enumInfo();
         if (!j.is_string()) Fail(path, field, "expects a member name of " + info->typeName + ", got " + Describe(j));
-        const EnumEntry* e = info->Find(j.get<std::string>());
+        const EnumEntry* e = info->Find(j.get_ref<const std::string&>());
         if (!e) {
           std::string names;
           for (const auto& m : info->entries) names += (names.empty() ? "" : ", ") + m.name;
@@ -180,18 +211,18 @@ class JsonFieldReader final : public FieldVisitor {
         return;
       }
       case FieldKind::Ref: {
-        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+        if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) {
           ops.setHandle(ptr, {});
           return;
         }
         if (!j.is_string()) Fail(path, field, "expects an object path, got " + Describe(j));
         if (!ctx_) Fail(path, field, "object references are not allowed in this file");
-        ctx_->refs.push_back({ptr, &ops, j.get<std::string>(), path, field});
+        ctx_->refs.push_back({ptr, &ops, j.get<std::string>(), path.str(), std::string(field)});
         return;
       }
       case FieldKind::Asset: {
         auto* ref = static_cast<AssetRefBase*>(ptr);
-        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+        if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) {
           ref->Set("", nullptr);
           return;
         }
@@ -216,7 +247,7 @@ class JsonFieldReader final : public FieldVisitor {
         if (!j.is_array()) Fail(path, field, "expects a list, got " + Describe(j));
         ops.listResize(ptr, j.size());
         for (size_t i = 0; i < j.size(); ++i)
-          ReadValue(j[i], ops.listElement(ptr, i), *ops.element, path + "/" + std::to_string(i), field);
+          ReadValue(j[i], ops.listElement(ptr, i), *ops.element, JsonPointer(path, i), field);
         return;
       }
       case FieldKind::Record: {
@@ -230,7 +261,7 @@ class JsonFieldReader final : public FieldVisitor {
   }
 
  private:
-  static float Number(const json& j, const std::string& path, const std::string& field) {
+  static float Number(const json& j, const JsonPointer& path, std::string_view field) {
     if (!j.is_number()) Fail(path, field, "expects a number, got " + Describe(j));
     double d = j.get<double>();
     if (!std::isfinite(d)) Fail(path, field, "is not a finite number");
@@ -243,7 +274,7 @@ class JsonFieldReader final : public FieldVisitor {
     return text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0 ? text.substr(0, text.size() - 2) : text;
   }
 
-  static void CheckRange(const FieldRule& rule, double v, const std::string& path, const std::string& field) {
+  static void CheckRange(const FieldRule& rule, double v, const JsonPointer& path, std::string_view field) {
     if (v >= rule.min && v <= rule.max) return;
     std::string bounds = std::isinf(rule.max) ? "at least " + NumberText(rule.min)
                          : std::isinf(rule.min) ? "at most " + NumberText(rule.max)
@@ -251,7 +282,7 @@ class JsonFieldReader final : public FieldVisitor {
     Fail(path, field, "is " + NumberText(v) + ", but the game needs " + bounds);
   }
 
-  static void CheckRoot(const FieldRule& rule, const AssetRefBase& ref, const std::string& path, const std::string& field) {
+  static void CheckRoot(const FieldRule& rule, const AssetRefBase& ref, const JsonPointer& path, std::string_view field) {
     if (!rule.rootComponent || !ref.asset()) return;  // an empty reference has its own meaning
     const auto* prefab = dynamic_cast<const Prefab*>(ref.asset());
     if (!prefab) return;
@@ -260,17 +291,24 @@ class JsonFieldReader final : public FieldVisitor {
     Fail(path, field, "refers to '" + ref.path() + "', which has no " + rule.rootComponent + " on its root");
   }
 
-  static std::vector<float> Numbers(const json& j, size_t minCount, size_t maxCount, const std::string& path,
-                                    const std::string& field) {
-    std::string expect = minCount == maxCount ? std::to_string(minCount) : std::to_string(minCount) + " or " + std::to_string(maxCount);
-    if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
+  struct NumberList {
+    float v[4];
+    size_t size;
+    float operator[](size_t i) const { return v[i]; }
+  };
+
+  // At most four numbers (vectors, rotations, colours).
+  static NumberList Numbers(const json& j, size_t minCount, size_t maxCount, const JsonPointer& path, std::string_view field) {
+    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
+      std::string expect = minCount == maxCount ? std::to_string(minCount) : std::to_string(minCount) + " or " + std::to_string(maxCount);
       Fail(path, field, "expects a list of " + expect + " numbers, got " + Describe(j));
-    std::vector<float> out;
-    for (const auto& e : j) out.push_back(Number(e, path, field));
+    }
+    NumberList out{{}, 0};
+    for (const auto& e : j) out.v[out.size++] = Number(e, path, field);
     return out;
   }
 
-  static Color ReadColor(const json& j, const std::string& path, const std::string& field) {
+  static Color ReadColor(const json& j, const JsonPointer& path, std::string_view field) {
     if (j.is_string()) {
       // "#RRGGBB" or "#RRGGBBAA"
       std::string s = j.get<std::string>();
@@ -281,27 +319,29 @@ class JsonFieldReader final : public FieldVisitor {
       return {channel(1), channel(3), channel(5), s.size() == 9 ? channel(7) : 1.0f};
     }
     auto v = Numbers(j, 3, 4, path, field);
-    return {v[0], v[1], v[2], v.size() == 4 ? v[3] : 1.0f};
+    return {v[0], v[1], v[2], v.size == 4 ? v[3] : 1.0f};
   }
 
   const json& object_;
-  std::string path_;
+  std::string ownPath_;  // the path of a reader made at the top of an object
+  JsonPointer path_;
   BuildContext* ctx_;
   const char* only_;
-  std::set<std::string> consumed_;
+  std::vector<const char*> consumed_;  // names of the fields read (static strings of the reflection)
   bool matched_ = false;
 };
 
 // ---- Objects -------------------------------------------------------------------------------------
 
-const std::string& RequireString(const json& j, const std::string& path, const std::string& key) {
-  if (!j.is_string()) Fail(path, key, "expects a string, got " + Describe(j));
+// The string value of `key` in the object at `path`.
+const std::string& RequireString(const json& j, const std::string& path, const char* key) {
+  if (!j.is_string()) Fail(path + "/" + key, key, "expects a string, got " + Describe(j));
   return j.get_ref<const std::string&>();
 }
 
 void ReadObjectHeader(const json& j, const std::string& path, GameObject* go) {
-  if (auto it = j.find("name"); it != j.end()) go->SetName(RequireString(*it, path + "/name", "name"));
-  if (auto it = j.find("tag"); it != j.end()) go->SetTag(RequireString(*it, path + "/tag", "tag"));
+  if (auto it = j.find("name"); it != j.end()) go->SetName(RequireString(*it, path, "name"));
+  if (auto it = j.find("tag"); it != j.end()) go->SetTag(RequireString(*it, path, "tag"));
   if (auto it = j.find("layer"); it != j.end()) {
     int layer = -1;
     if (it->is_string()) layer = LayerFromName(it->get<std::string>());
@@ -330,7 +370,7 @@ void ReadComponents(const json& j, const std::string& path, GameObject* go, Buil
     if (!cj.is_object()) Fail(cpath, "components", "expects an object, got " + Describe(cj));
     auto typeIt = cj.find("type");
     if (typeIt == cj.end()) Fail(cpath, "type", "is missing");
-    const std::string& typeName = RequireString(*typeIt, cpath + "/type", "type");
+    const std::string& typeName = RequireString(*typeIt, cpath, "type");
     const ComponentType* type = ComponentRegistry::Find(typeName);
     if (!type) Fail(cpath + "/type", "type", "names no known component: '" + typeName + "'");
     Component* c = go->AddComponent(*type);
@@ -403,7 +443,7 @@ GameObject* BuildObject(const json& j, const std::string& path, Transform* paren
   World* world = World::Current();
   GameObject* go;
   if (auto it = j.find("prefab"); it != j.end()) {
-    const std::string& prefabPath = RequireString(*it, path + "/prefab", "prefab");
+    const std::string& prefabPath = RequireString(*it, path, "prefab");
     Prefab* prefab = Resources::Load<Prefab>(prefabPath);
     if (!prefab) Fail(path + "/prefab", "prefab", "refers to prefab '" + prefabPath + "', which is missing or broken");
     go = world->CloneDormant(*prefab->root());

@@ -19,12 +19,12 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Transform.h"
 
 #include <array>
 
 namespace sr {
 
-class Transform;
 
 // An axis-aligned rectangle: x, y is its minimum corner.
 struct Rect {
@@ -88,6 +88,13 @@ class RectTransform final : public Component {
   // RectTransform pass their parent's rectangle on.
   static Rect RectOfNode(const Transform* t);
 
+  // The object of `t`, read through its rectangle when it has one: a walk of the interface has
+  // that rectangle's line at hand already, and the transform's own first line is then not read.
+  static GameObject* ObjectOf(const Transform* t) {
+    const RectTransform* rt = t->rectTransform();
+    return rt ? rt->gameObject() : t->gameObject();
+  }
+
   // Brings the Transform and the anchored position in line (see the design note).
   void Sync();
   // Sync() for this rectangle and every rectangle below it, parents first.
@@ -104,17 +111,19 @@ class RectTransform final : public Component {
   Vec2 ReferencePoint() const;
   void Changed();
 
+  // Laid out for the interface's walks over thousands of rectangles a frame: the two flags sit in
+  // the tail of the Component part's line and everything a sync or rect() reads fills the next
+  // line, so that each reads two lines of a rectangle, not three.
+  bool driven_ = false;
+  // What the last sync saw: the Transform's local position it left, the reference point it used
+  // and the parent it was under. Not authored: a copy starts unsynced and keeps its anchored position.
+  bool synced_ = false;
   Vec2 anchorMin_{0.5f}, anchorMax_{0.5f};
   Vec2 anchoredPosition_{0};
   Vec2 sizeDelta_{100, 100};
   Vec2 pivot_{0.5f};
-
-  // What the last sync saw: the Transform's local position it left, the reference point it used
-  // and the parent it was under. Not authored: a copy starts unsynced and keeps its anchored position.
-  bool synced_ = false;
   Vec2 syncedLocal_{0}, syncedReference_{0};
   ObjectHandle syncedParent_;
-  bool driven_ = false;
 };
 
 }  // namespace sr

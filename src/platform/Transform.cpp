@@ -2,6 +2,7 @@
 
 #include "platform/Debug.h"
 #include "platform/GameObject.h"
+#include "platform/RectTransform.h"
 #include "platform/World.h"
 #include "platform/WorldInternal.h"
 
@@ -46,28 +47,31 @@ void Transform::SetRectTransform(RectTransform* rect) {
 }
 
 void Transform::PrefetchWalk(const std::vector<Transform*>& children, size_t i) {
+  // A widget's object is reached through its rectangle, whose lines the walk reads anyway: the
+  // transform's first line is then neither asked for nor read.
   constexpr size_t kObject = 8, kLists = 4, kParts = 2;
   size_t n = children.size();
   if (i + kObject < n) {
     const Transform* t = children[i + kObject];
-    __builtin_prefetch(t);
     __builtin_prefetch(&t->children_);
-    t->gameObject()->PrefetchComponentList();
+    if (const RectTransform* rt = t->rectTransform_) {
+      __builtin_prefetch(rt);
+      __builtin_prefetch(reinterpret_cast<const char*>(rt) + 64);
+    } else {
+      __builtin_prefetch(t);
+    }
   }
   if (i + kLists < n) {
     const Transform* t = children[i + kLists];
-    t->gameObject()->PrefetchComponentArray();
+    RectTransform::ObjectOf(t)->PrefetchComponentList();
     __builtin_prefetch(t->children_.data());
-    if (t->rectTransform_) __builtin_prefetch(t->rectTransform_);
   }
   if (i + kParts < n) {
     const Transform* t = children[i + kParts];
-    t->gameObject()->PrefetchComponents();
-    for (const Transform* c : t->children_) {
-      __builtin_prefetch(c);
-      __builtin_prefetch(&c->children_);
-    }
+    RectTransform::ObjectOf(t)->PrefetchComponentArray();
+    for (const Transform* c : t->children_) __builtin_prefetch(&c->children_);
   }
+  if (i + 1 < n) RectTransform::ObjectOf(children[i + 1])->PrefetchComponents();
 }
 
 void Transform::MarkDirty() {

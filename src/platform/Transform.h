@@ -148,13 +148,11 @@ class Transform final : public Component {
   void DetachFromParent();
 
   // Laid out by cache line for the walks over thousands of transforms a step (the owning
-  // GameObject keeps the transform on a line boundary): the Component part fills the first line,
-  // with the two interface flags in its tail; marking reads and writes only the second line;
-  // composing the world matrix reads the second and third and writes the fourth, which is all
-  // a reader of the placement needs. What only some readers want comes last.
-  bool interfaceChanged_ = false;  // see MarkInterfaceChanged
-  bool layoutBelow_ = false;
-  uint32_t placementChanges_ = 0;
+  // GameObject keeps the transform on a line boundary): the Component part fills the first line;
+  // marking (the interface's marks too) reads and writes only the second line; composing the
+  // world matrix reads the second and third and writes the fourth, which is all a reader of the
+  // placement needs. What only some readers want comes last.
+  alignas(8) uint32_t placementChanges_ = 0;  // on the second line, not in the first one's tail
   mutable bool dirty_ : 1 = true;
   mutable bool localRotationStale_ : 1 = true;
   mutable bool inverseStale_ : 1 = true;
@@ -162,6 +160,8 @@ class Transform final : public Component {
   // The local rotation matrix is exactly the identity (most children): composing then does not
   // read the third line.
   mutable bool localRotationIdentity_ : 1 = false;
+  bool interfaceChanged_ = false;  // see MarkInterfaceChanged
+  bool layoutBelow_ = false;
   Vec3 localPosition_{0};
   Vec3 localScale_{1};
   Transform* parent_ = nullptr;

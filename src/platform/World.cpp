@@ -18,7 +18,6 @@
 #include <atomic>
 #include <cassert>
 #include <cstring>
-#include <unordered_map>
 
 namespace sr {
 namespace {
@@ -44,10 +43,40 @@ class CopyVisitor final : public FieldVisitor {
   size_t size_;
 };
 
+// Original → copy for one cloning, in one flat table (open addressing): a level's copy pairs
+// ten thousand objects, and a node for each in a hash map was a third of the clone's time.
+class CopyMap {
+ public:
+  explicit CopyMap(const std::vector<std::pair<Object*, Object*>>& pairs) {
+    while ((size_t{1} << bits_) < pairs.size() * 2) ++bits_;
+    slots_.resize(size_t{1} << bits_);
+    for (const auto& [from, to] : pairs) {
+      size_t i = Slot(from);
+      while (slots_[i].first && slots_[i].first != from) i = (i + 1) & (slots_.size() - 1);
+      if (!slots_[i].first) slots_[i] = {from, to};
+    }
+  }
+
+  Object* Find(const Object* original) const {
+    for (size_t i = Slot(original);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].first == original) return slots_[i].second;
+      if (!slots_[i].first) return nullptr;
+    }
+  }
+
+ private:
+  size_t Slot(const Object* o) const {
+    uint64_t v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(o)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(v >> (64 - bits_));
+  }
+  int bits_ = 4;
+  std::vector<std::pair<const Object*, Object*>> slots_;
+};
+
 // Points references that named parts of the original at the matching parts of the copy.
 class RemapVisitor final : public FieldVisitor {
  public:
-  explicit RemapVisitor(const std::unordered_map<const Object*, Object*>& map) : map_(map) {}
+  explicit RemapVisitor(const CopyMap& copies) : copies_(copies) {}
   void Visit(const FieldInfo& f) override { Remap(f.ptr, *f.ops); }
 
  private:
@@ -56,8 +85,7 @@ class RemapVisitor final : public FieldVisitor {
       case FieldKind::Ref: {
         Object* target = Object::FromHandle(ops.getHandle(ptr));
         if (!target) return;
-        auto it = map_.find(target);
-        if (it != map_.end()) ops.setHandle(ptr, it->second->handle());
+        if (Object* copy = copies_.Find(target)) ops.setHandle(ptr, copy->handle());
         return;
       }
       case FieldKind::List: {
@@ -74,7 +102,7 @@ class RemapVisitor final : public FieldVisitor {
         return;
     }
   }
-  const std::unordered_map<const Object*, Object*>& map_;
+  const CopyMap& copies_;
 };
 
 std::string ObjectPath(const GameObject* go) {
@@ -429,11 +457,8 @@ std::vector<GameObject*> World::CloneTrees(const std::vector<const GameObject*>&
   std::vector<GameObject*> copies;
   for (const GameObject* o : originals) copies.push_back(CloneStructure(*o, pairs));
 
-  std::unordered_map<const Object*, Object*> map;
-  map.reserve(pairs.size());
-  for (auto& [from, to] : pairs) map.emplace(from, to);
-
-  RemapVisitor remap(map);
+  CopyMap copyOf(pairs);
+  RemapVisitor remap(copyOf);
   for (auto& [from, to] : pairs) {
     Component* src = from->AsComponent();
     if (!src || src->Is<Transform>()) continue;

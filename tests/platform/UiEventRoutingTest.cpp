@@ -100,6 +100,31 @@ TEST_F(UiEventRoutingTest, DisabledLookTintsTheTargetImageWithoutTouchingItsColo
   EXPECT_EQ(image->stateTint(), Color::White());
 }
 
+TEST_F(UiEventRoutingTest, ASettledButtonStillPutsItsTintBackOnItsTargetGraphic) {
+  // A button that has finished fading keeps giving its graphic its tint each frame: whatever else
+  // tinted the graphic in between is overwritten, as it would be while fading.
+  struct Case {
+    const char* name;
+    bool secondButton;  // a second button, updated later, tints the same image
+  } cases[] = {{"code tinted the image", false}, {"the other button on the image faded to its own tint", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeWorld();
+    UseScreen(1080, 1920);
+    GameObject* canvas = MakeCanvas();
+    Button* first = MakeButton("First", canvas, {0, 0}, {200, 100});
+    Image* image = first->GetComponent<Image>();
+    Button* second = MakeButton("Second", canvas, {0, 300}, {200, 100});
+    second->SetTargetGraphic(image);
+    Step(30);
+    ASSERT_EQ(image->stateTint(), Color::White());
+    if (c.secondButton) first->SetInteractable(false);
+    else image->SetStateTint({1, 0, 0, 1});
+    Step(30);
+    EXPECT_EQ(image->stateTint(), Color::White()) << "the later button's tint is what the image shows";
+  }
+}
+
 TEST_F(UiEventRoutingTest, DragIsDeliveredAsBeginDragEndWithFrameDeltas) {
   GameObject* canvas = MakeCanvas();
   Image* field = MakeImage("Field", canvas, {0, 0}, {1080, 1920});

@@ -86,30 +86,88 @@ Vec2 Font::Measure(std::string_view text, int pixelSize) const {
 }
 
 namespace {
+// "Over" with straight alpha, one pixel.
+inline void BlendOver(const uint8_t* s, uint8_t* d) {
+  float sa = s[3] / 255.0f, da = d[3] / 255.0f;
+  float a = sa + da * (1 - sa);
+  for (int k = 0; k < 3; ++k) {
+    float c = a > 0 ? (s[k] * sa + d[k] * da * (1 - sa)) / a : 0;
+    d[k] = static_cast<uint8_t>(std::clamp(c, 0.0f, 255.0f));
+  }
+  d[3] = static_cast<uint8_t>(std::clamp(a * 255.0f, 0.0f, 255.0f));
+}
+
+// Where one side of the blend is clear, BlendOver reduces to (value * alpha) / alpha over a
+// clear pixel, and the alpha to alpha * 255, both rounded as floats round: not always the value
+// itself (254 for 255 at alpha 1), so the results are worked out once for every value and alpha
+// with the very same float operations and looked up.
+struct ClearSideTable {
+  uint8_t channel[256][256];  // [alpha][value]
+  uint8_t alpha[256];
+  ClearSideTable() {
+    for (int a = 0; a < 256; ++a) {
+      float fa = a / 255.0f;
+      for (int v = 0; v < 256; ++v) {
+        float c = fa > 0 ? (v * fa) / fa : 0;
+        channel[a][v] = static_cast<uint8_t>(std::clamp(c, 0.0f, 255.0f));
+      }
+      alpha[a] = static_cast<uint8_t>(std::clamp(fa * 255.0f, 0.0f, 255.0f));
+    }
+  }
+};
+
+const ClearSideTable& ClearSide() {
+  static const ClearSideTable table;
+  return table;
+}
+
+// A glyph's picture is mostly clear or wholly opaque pixels, each of which gives the same bytes
+// as BlendOver without its arithmetic: clear over clear stays clear, opaque replaces, and with
+// one side clear the other side's value goes through the table.
+[[gnu::always_inline]] inline void CompositePixel(const uint8_t* s, uint8_t* d, const ClearSideTable& clear) {
+  if (s[3] == 255) {
+    d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+  } else if (s[3] == 0 || d[3] == 0) {
+    const uint8_t* kept = s[3] == 0 ? d : s;
+    uint8_t a = kept[3];
+    const uint8_t* row = clear.channel[a];
+    d[0] = row[kept[0]], d[1] = row[kept[1]], d[2] = row[kept[2]], d[3] = clear.alpha[a];
+  } else {
+    BlendOver(s, d);
+  }
+}
+
 // Copies a rendered line (any SDL format) into `out` at (x, y), blending over what is there.
+// SDL_ttf renders blended text as ARGB8888, read as it stands; other formats are converted first.
 void Composite(SDL_Surface* rendered, PixelBuffer& out, int x, int y) {
-  SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
+  bool direct = rendered->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(rendered);
+  SDL_Surface* surface = direct ? rendered : SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
   if (!surface) return;
+  const ClearSideTable& clear = ClearSide();
+  int firstCol = std::max(0, -x), endCol = std::min(surface->w, out.width - x);
   for (int row = 0; row < surface->h; ++row) {
     int oy = y + row;
     if (oy < 0 || oy >= out.height) continue;
     const uint8_t* src = static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(surface->pitch) * row;
-    for (int col = 0; col < surface->w; ++col) {
-      int ox = x + col;
-      if (ox < 0 || ox >= out.width) continue;
-      const uint8_t* s = src + col * 4;
-      uint8_t* d = &out.rgba[(static_cast<size_t>(oy) * out.width + ox) * 4];
-      // "Over" with straight alpha.
-      float sa = s[3] / 255.0f, da = d[3] / 255.0f;
-      float a = sa + da * (1 - sa);
-      for (int k = 0; k < 3; ++k) {
-        float c = a > 0 ? (s[k] * sa + d[k] * da * (1 - sa)) / a : 0;
-        d[k] = static_cast<uint8_t>(std::clamp(c, 0.0f, 255.0f));
+    uint8_t* line = out.rgba.data() + static_cast<size_t>(oy) * out.width * 4;
+    for (int col = firstCol; col < endCol; ++col) {
+      uint8_t* d = line + static_cast<size_t>(x + col) * 4;
+      uint32_t sp, dp;
+      std::memcpy(&sp, src + col * 4, 4);
+      std::memcpy(&dp, d, 4);
+      uint8_t px[4];
+      if (direct) {
+        if ((sp >> 24) == 0 && dp == 0) continue;  // clear over clear
+        px[0] = static_cast<uint8_t>(sp >> 16), px[1] = static_cast<uint8_t>(sp >> 8), px[2] = static_cast<uint8_t>(sp);
+        px[3] = static_cast<uint8_t>(sp >> 24);
+      } else {
+        std::memcpy(px, &sp, 4);
+        if (px[3] == 0 && dp == 0) continue;
       }
-      d[3] = static_cast<uint8_t>(std::clamp(a * 255.0f, 0.0f, 255.0f));
+      CompositePixel(px, d, clear);
     }
   }
-  SDL_FreeSurface(surface);
+  if (!direct) SDL_FreeSurface(surface);
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "platform/Image.h"
 #include "platform/Time.h"
 
+
 namespace sr {
 namespace {
 
@@ -46,12 +47,22 @@ Color Button::StateColor() const {
 
 void Button::ApplyTint(bool instant) {
   Color target = StateColor();
-  if (instant || colors_.fadeDuration <= 0) tint_ = target;
-  else tint_ = MoveTowards(tint_, target, Time::unscaledDeltaTime() / colors_.fadeDuration);
-  if (Graphic* g = targetGraphic_.get()) g->SetStateTint(tint_);
+  Color next = instant || colors_.fadeDuration <= 0
+                   ? target
+                   : MoveTowards(tint_, target, Time::unscaledDeltaTime() / colors_.fadeDuration);
+  // A settled button whose graphic still shows its tint leaves the graphic alone: a screen of
+  // thousands of buttons then does not read every target graphic each frame.
+  if (!instant && Graphic::SameTint(next, tint_) && tintShownAt_ == static_cast<uint32_t>(Graphic::stateTintChanges())) return;
+  tint_ = next;
+  tintShownAt_ = kNotShown;
+  if (Graphic* g = targetGraphic_.get()) {
+    g->SetStateTint(tint_);
+    tintShownAt_ = static_cast<uint32_t>(Graphic::stateTintChanges());
+  }
 }
 
 void Button::Reflect(FieldVisitor& v) {
+  tintShownAt_ = kNotShown;  // the target may be written
   v("onClick", onClick);
   v("interactable", interactable_);
   v("targetGraphic", targetGraphic_);
@@ -61,6 +72,7 @@ void Button::Reflect(FieldVisitor& v) {
 
 void Button::Awake() {
   if (!targetGraphic_) targetGraphic_ = GetComponent<Image>();
+  tintShownAt_ = kNotShown;
 }
 
 void Button::OnEnable() { ApplyTint(true); }

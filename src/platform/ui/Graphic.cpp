@@ -7,6 +7,17 @@
 
 namespace sr {
 
+namespace {
+uint64_t g_stateTintChanges = 0;
+}  // namespace
+
+void Graphic::SetStateTint(const Color& c) {
+  if (!SameTint(c, stateTint_)) ++g_stateTintChanges;
+  stateTint_ = c;
+}
+
+uint64_t Graphic::stateTintChanges() { return g_stateTintChanges; }
+
 RectTransform* Graphic::rectTransform() const { return RectTransform::Ensure(gameObject()); }
 
 Canvas* Graphic::canvas() const { return Canvas::Of(gameObject()); }

@@ -96,7 +96,7 @@ void RectTransform::Sync() {
   Vec2 reference = ReferencePoint();
   Vec3 lp = t->localPosition();
   Vec2 local(lp.x, lp.y);
-  ObjectHandle parent = t->parent() ? t->parent()->gameObject()->handle() : ObjectHandle{};
+  ObjectHandle parent = t->parent() ? ObjectOf(t->parent())->handle() : ObjectHandle{};
   if (synced_) {
     // Someone moved the Transform (or reparented it) since the last sync: its position wins.
     if (parent != syncedParent_) anchoredPosition_ = local - reference;

@@ -333,6 +333,8 @@ void UiSystem::Update(bool everything) {
       // The last listing's storage: a screen of thousands of widgets is not reallocated a frame.
       out.elements.swap(kept->elements);
       out.reach.swap(kept->reach);
+      out.walk.swap(kept->walk);
+      out.walkFrees = kept->walkFrees;
       out.elements.clear();
       out.reach.clear();
     }
@@ -344,35 +346,73 @@ void UiSystem::Update(bool everything) {
   frame_ = std::move(next);
 }
 
+// Hints for a walk from the order of the canvas's last one (see UiWalkNode). Hints only: a node
+// that has gone or moved costs a wasted request, and the component lists, which are read, are
+// read only while every object of the last walk is still alive.
+struct UiSystem::WalkHints {
+  static constexpr size_t kLines = 8, kArray = 5, kComponents = 2;  // nodes ahead
+  const std::vector<UiWalkNode>& last;
+  std::vector<UiWalkNode>& next;
+  bool liveObjects;
+  size_t at = 0;
+
+  // Asks for what the walk reads of the node `kLines` ahead of the one it reaches now: the
+  // transform's placement and children, the rectangle's two lines, the object's line (its
+  // component list); then, closer, each step reading what the one before asked for, the
+  // component array of the node `kArray` ahead and the components of the node `kComponents` ahead.
+  void Ahead() {
+    size_t k = at++;
+    if (k + kLines < last.size()) {
+      const UiWalkNode& n = last[k + kLines];
+      n.transform->PrefetchPlacement();
+      if (n.rect) {
+        __builtin_prefetch(n.rect);
+        __builtin_prefetch(reinterpret_cast<const char*>(n.rect) + 64);
+      }
+      __builtin_prefetch(n.object);
+    }
+    if (!liveObjects) return;
+    if (k + kArray < last.size()) last[k + kArray].object->PrefetchComponentArray();
+    if (k + kComponents < last.size()) last[k + kComponents].object->PrefetchComponents();
+  }
+};
+
 void UiSystem::LayOutCanvas(Canvas& canvas, const UiProjection& projection, bool clearMarks, UiCanvasFrame& out) {
   ++canvasLayouts_;
   out.canvas = &canvas;
   Transform* root = canvas.transform();
   canvas.rectTransform()->Sync();
-  if (!root->hasLayoutBelow()) {
-    // Nothing moves widgets after their sync: each is synced and listed as the walk reaches it.
-    SyncAndCollect(root, true, clearMarks, true, projection, UiElement{}, out);
-    return;
-  }
-  SyncAndCollect(root, true, clearMarks, false, projection, UiElement{}, out);
+  lastWalk_.swap(out.walk);
+  out.walk.clear();
+  WalkHints hints{lastWalk_, out.walk, Object::frees() == out.walkFrees};
+  // Nothing moves widgets after their sync when there is no layout group: each is synced and
+  // listed as the walk reaches it.
+  bool laidOut = root->hasLayoutBelow();
+  SyncAndCollect(root, true, clearMarks, !laidOut, projection, UiElement{}, hints, out);
+  out.walkFrees = Object::frees();
+  if (!laidOut) return;
   LayOut(root, true);
   Collect(root, true, projection, UiElement{}, out);
 }
 
 void UiSystem::SyncAndCollect(Transform* t, bool isRoot, bool clearMarks, bool listing, const UiProjection& projection,
-                              UiElement state, UiCanvasFrame& out) {
+                              UiElement state, WalkHints& hints, UiCanvasFrame& out) {
+  hints.Ahead();
+  RectTransform* rt = t->rectTransform();
+  hints.next.push_back({t, rt, RectTransform::ObjectOf(t)});
   if (!isRoot) {
     // Cleared before the sync, so that what the sync changes marks it again (and its canvas).
     if (clearMarks) t->ClearOwnInterfaceMark();
-    if (RectTransform* rt = t->rectTransform()) rt->Sync();
+    if (rt) rt->Sync();
   }
   // A widget's listing reads only its own and its parents' placement, which are synced by now,
   // never that of the widgets synced after it.
   listing = listing && CollectNode(t, isRoot, projection, state, out);
   const std::vector<Transform*>& children = t->children();
+  bool hinted = !hints.last.empty();
   for (size_t i = 0; i < children.size(); ++i) {
-    Transform::PrefetchWalk(children, i);
-    SyncAndCollect(children[i], false, clearMarks, listing, projection, state, out);
+    if (!hinted) Transform::PrefetchWalk(children, i);
+    SyncAndCollect(children[i], false, clearMarks, listing, projection, state, hints, out);
   }
 }
 
@@ -386,7 +426,7 @@ void UiSystem::Collect(Transform* t, bool isRoot, const UiProjection& projection
 }
 
 bool UiSystem::CollectNode(Transform* t, bool isRoot, const UiProjection& projection, UiElement& state, UiCanvasFrame& out) {
-  GameObject* go = t->gameObject();
+  GameObject* go = RectTransform::ObjectOf(t);
   if (!go->activeInHierarchy()) return false;
   // What the object's groups and mask impose comes first (whatever the component order), then
   // its graphics are listed under it.

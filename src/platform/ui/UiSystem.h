@@ -41,6 +41,15 @@ struct UiElement {
   bool visible = true;         // false: behind the camera (world-space canvases)
 };
 
+// Where a node of a canvas's last walk lies in memory. The next walk, which mostly goes the same
+// way, asks for these lines some nodes ahead of where it is: a screen of thousands of widgets is
+// scattered over the heap, and its walk would otherwise wait for each widget's lines in turn.
+struct UiWalkNode {
+  const Transform* transform;
+  const RectTransform* rect;  // null for a plain transform
+  const GameObject* object;
+};
+
 struct UiCanvasFrame {
   Ref<Canvas> canvas;
   std::vector<UiElement> elements;  // draw order: first drawn first
@@ -48,6 +57,10 @@ struct UiCanvasFrame {
   // not visible): while nothing under the canvas has changed, a ray cast skips the elements
   // whose box does not hold the point without looking at them.
   std::vector<Rect> reach;
+  // The transforms of the last sync-and-list walk in its order, and Object::frees() then: while
+  // no object has been freed since, every pointer in it still names a live object.
+  std::vector<UiWalkNode> walk;
+  uint64_t walkFrees = 0;
 };
 
 // Where a widget of a canvas lands on screen: the identity for screen canvases (their world space
@@ -105,8 +118,9 @@ class UiSystem final : public WorldSystem {
   void DrawElement(UiBatch& batch, const UiElement& e);
   // One walk, parents first: clears each transform's mark (with `clearMarks`), syncs its
   // rectangle and, while `listing`, lists its graphics.
+  struct WalkHints;
   void SyncAndCollect(Transform* t, bool isRoot, bool clearMarks, bool listing, const UiProjection& projection,
-                      UiElement state, UiCanvasFrame& out);
+                      UiElement state, WalkHints& hints, UiCanvasFrame& out);
   void Collect(Transform* t, bool isRoot, const UiProjection& projection, UiElement state, UiCanvasFrame& out);
   // Lists the graphics of `t` under what its groups and mask add to `state`; false when nothing
   // below it is listed (inactive, or a canvas of its own).
@@ -122,6 +136,7 @@ class UiSystem final : public WorldSystem {
   const Camera* cameraSeen_ = nullptr;
   Mat4 viewSeen_{0};
   PointerRouter pointers_;
+  std::vector<UiWalkNode> lastWalk_;  // the walk a canvas's sync and listing follows (its storage kept)
   RenderSystem* hookedTo_ = nullptr;  // the render system our overlay pass was added to
 };
 
