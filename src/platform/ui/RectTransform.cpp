@@ -22,7 +22,14 @@ bool InvertPlanar(const Mat4& m, Vec2 point, Vec2* local) {
 void SyncBelow(Transform* t) {
   const std::vector<Transform*>& children = t->children();
   for (size_t i = 0; i < children.size(); ++i) {
-    Transform::PrefetchWalk(children, i);
+    // A sync reads a child's placement line and its rectangle's two lines, never its object or
+    // components: only those are asked for ahead (a long list of rows after a screen change).
+    if (i + 4 < children.size()) __builtin_prefetch(&children[i + 4]->children());
+    if (i + 2 < children.size())
+      if (const RectTransform* ahead = children[i + 2]->rectTransform()) {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+      }
     Transform* child = children[i];
     if (RectTransform* rt = child->rectTransform()) rt->SyncSubtree();
     else SyncBelow(child);
