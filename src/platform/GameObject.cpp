@@ -68,6 +68,7 @@ Component* GameObject::AddComponent(const ComponentType& type) {
   c->gameObject_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  NoteComponentsChanged();
   if (!transform_.rectTransform_ && raw->Is<RectTransform>()) transform_.SetRectTransform(static_cast<RectTransform*>(raw));
   else if (transform_.rectTransform_) transform_.MarkInterfaceChanged();
   if (raw->Is<LayoutGroup>() || raw->Is<ContentSizeFitter>()) transform_.NoteLayoutPart();

@@ -33,6 +33,9 @@ class alignas(64) GameObject final : public Object {
   void SetLayer(int layer);  // 0..31
   // Moves on whenever some object's layer changes (the physics re-reads layers only then).
   static uint64_t layerChanges();
+  // Moves on whenever some object's list of components changes (a component added or removed):
+  // while it stands still, what was read of any list still holds.
+  static uint64_t componentChanges() { return componentChanges_; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -127,6 +130,8 @@ class alignas(64) GameObject final : public Object {
   friend class Component;
   friend class LayoutManager;
   GameObject(World* world, std::string name);
+  static void NoteComponentsChanged() { ++componentChanges_; }
+  static inline uint64_t componentChanges_ = 0;
 
   // What every frame reads of thousands of objects (flags, components, placement) first, the
   // names last. The fields before the transform fill the first cache line exactly.

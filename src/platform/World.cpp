@@ -618,6 +618,7 @@ void World::DestroyComponentNow(Component* c) {
     if (it->get() == c) {
       Unregister(c);
       list.erase(it);
+      GameObject::NoteComponentsChanged();
       break;
     }
   }

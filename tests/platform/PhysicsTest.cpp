@@ -337,6 +337,46 @@ TEST_F(PhysicsTest, DeactivatingABodyEndsItsChildColliderContactsOnTheBodyToo) {
   EXPECT_EQ(Take(), (Journaled{"Gate -Shooter", "Shooter -Gate", "Runner -Gate"}));
 }
 
+// ---- Who hears a contact -----------------------------------------------------------------------
+
+// A contact reaches the components on the object when it is delivered: one added or destroyed
+// since the object's last contact, or added by a callback of the very contact being delivered.
+struct ListChangeCase {
+  const char* name;
+  enum { AddedAfterEnter, DestroyedAfterEnter, AddedByTheEnter } change;
+  Journaled enters, exits;
+};
+
+class ComponentsChangedBetweenContacts : public PhysicsTest, public ::testing::WithParamInterface<ListChangeCase> {};
+
+TEST_P(ComponentsChangedBetweenContacts, ContactsReachTheComponentsOnTheObjectThen) {
+  const ListChangeCase& c = GetParam();
+  GameObject* target = Box("Target", {0, 0, 0}, {4, 4, 4}, Layers::Obtacles, true);
+  GameObject* shot = Shot("Shot", {0, 0, 0}, {0, 0, 0});
+  if (c.change == ListChangeCase::AddedByTheEnter)
+    target->GetComponent<ContactLog>()->onEnter = [target](Collider&) { target->AddComponent<ContactLog>(); };
+  Step(2);
+  EXPECT_EQ(Take(), c.enters);
+  if (c.change == ListChangeCase::AddedAfterEnter) target->AddComponent<ContactLog>();
+  if (c.change == ListChangeCase::DestroyedAfterEnter) Destroy(target->GetComponent<ContactLog>());
+  Step(2);  // a destroyed component goes at the end of its frame
+  EXPECT_TRUE(Take().empty());
+  shot->transform()->SetPosition({0, 0, 50});
+  Step(2);  // the first step still sweeps from where the shot was
+  EXPECT_EQ(Take(), c.exits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ComponentsChangedBetweenContacts,
+    ::testing::Values(ListChangeCase{"AddedAfterEnter", ListChangeCase::AddedAfterEnter, {"Target +Shot", "Shot +Target"},
+                                     {"Target -Shot", "Target -Shot", "Shot -Target"}},
+                      ListChangeCase{"DestroyedAfterEnter", ListChangeCase::DestroyedAfterEnter, {"Target +Shot", "Shot +Target"},
+                                     {"Shot -Target"}},
+                      ListChangeCase{"AddedByTheEnter", ListChangeCase::AddedByTheEnter,
+                                     {"Target +Shot", "Target +Shot", "Shot +Target"},
+                                     {"Target -Shot", "Target -Shot", "Shot -Target"}}),
+    CaseName);
+
 // ---- Collisions --------------------------------------------------------------------------------
 
 struct StruckCase {

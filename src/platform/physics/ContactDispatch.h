@@ -26,7 +26,7 @@ class ContactDispatch {
     bool elsewhereA = false, elsewhereB = false;
   };
 
-  ContactDispatch(const Registry& registry, ContactTracker& tracker) : reg_(registry), tracker_(tracker) {}
+  ContactDispatch(Registry& registry, ContactTracker& tracker) : reg_(registry), tracker_(tracker) {}
 
   Pending Resolve(const ContactEvent& event) const;
   // Delivers a step's events; collision enters take their points from `found` and `points`.
@@ -43,11 +43,14 @@ class ContactDispatch {
   void DeliverCollision(const Pending& p, Collider& a, Collider& b);
   // Whether `side` is to be called now (for an enter, marks it entered).
   bool Admit(const Pending& p, ContactSides side);
+  // One side of an event (the lower slot's or the higher one's).
   template <class F>
-  bool CallSide(const Ref<GameObject>& object, GameObject* rawObject, const Collider& self, Rigidbody* skipBody, const Ref<Rigidbody>& elsewhere,
-                const Ref<Collider>& other, uint32_t kind, const char* name, F&& call);
+  bool CallSide(const Pending& p, ContactSides side, const Collider& self, uint32_t kind, const char* name, F&& call);
+  // The receivers of `self`'s contacts: those the slot keeps when they were taken for `self` and
+  // `skipBody` and no list has changed since, else taken from its object's list and kept.
+  Receivers ReceiversOf(uint32_t slot, const GameObject& object, const Collider& self, const Rigidbody* skipBody);
 
-  const Registry& reg_;
+  Registry& reg_;
   ContactTracker& tracker_;
   std::vector<Pending> pending_;
   const std::vector<FoundContact>* found_ = nullptr;

@@ -19,13 +19,21 @@ void SortByKey(std::vector<FoundContact>& found, std::vector<FoundContact>& scra
   int highBits = std::bit_width(static_cast<uint32_t>(any));
   int lowBits = std::bit_width(static_cast<uint32_t>(any >> 32));
   auto compact = [highBits](uint64_t key) { return ((key >> 32) << highBits) | (key & 0xffffffffu); };
-  constexpr int kDigit = 11;
+  // As few passes as digits of up to 12 bits allow (two for the slots of some ten thousand
+  // colliders), the bits shared out evenly; the counts of a digit stay within the first-level cache.
+  constexpr int kMaxDigit = 12;
+  const int bits = highBits + lowBits;
+  const int passes = (bits + kMaxDigit - 1) / kMaxDigit;
+  if (passes == 0) return;
+  const int digit = (bits + passes - 1) / passes;
+  const uint64_t mask = (uint64_t{1} << digit) - 1;
   scratch.resize(found.size());
-  for (int shift = 0; shift < highBits + lowBits; shift += kDigit) {
-    std::array<uint32_t, (1u << kDigit) + 1> starts{};
-    for (const FoundContact& f : found) ++starts[((compact(f.key) >> shift) & ((1u << kDigit) - 1)) + 1];
-    for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
-    for (const FoundContact& f : found) scratch[starts[(compact(f.key) >> shift) & ((1u << kDigit) - 1)]++] = f;
+  std::array<uint32_t, (1u << kMaxDigit) + 1> starts;
+  for (int shift = 0; shift < bits; shift += digit) {
+    std::fill(starts.begin(), starts.begin() + static_cast<ptrdiff_t>(mask) + 2, 0u);
+    for (const FoundContact& f : found) ++starts[((compact(f.key) >> shift) & mask) + 1];
+    for (size_t i = 1; i <= mask + 1; ++i) starts[i] += starts[i - 1];
+    for (const FoundContact& f : found) scratch[starts[(compact(f.key) >> shift) & mask]++] = f;
     found.swap(scratch);
   }
 }

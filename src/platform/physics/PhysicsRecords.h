@@ -22,6 +22,7 @@
 namespace sr {
 
 class Collider;
+class Component;
 class GameObject;
 class Rigidbody;
 class Transform;
@@ -62,6 +63,26 @@ struct BodyRecord {
 // events read a few small entries instead of the records and the objects behind them. The body
 // is the one of the last placement and stays after that body goes, so that the exits of a
 // collider switched off together with its body still reach the body's object.
+// The components of a collider's object that take its contacts (every component whose type
+// overrides a trigger or collision callback, but the collider and its body), in list order, as
+// the list stood when GameObject::componentChanges() read `components`: while that counter stands
+// still the list is the same, and the dispatch calls these without walking the list again. Kept
+// per collider slot for the collider and body they were taken for, reset whenever the slot
+// changes hands or the collider is placed again.
+struct Receivers {
+  static constexpr uint8_t kMax = 2;
+  static constexpr uint8_t kTooMany = 0xff;  // `count` when they do not fit: walk the list
+  static constexpr uint64_t kNone = ~uint64_t{0};
+  uint64_t components = kNone;
+  const Collider* collider = nullptr;
+  const Rigidbody* body = nullptr;
+  Component* at[kMax] = {};
+  uint8_t index[kMax] = {};  // place in the object's list
+  uint8_t kinds[kMax] = {};  // kCallbackTrigger and kCallbackCollision bits of its type
+  uint8_t lines[kMax] = {};  // cache lines a call may read of it (at most four)
+  uint8_t count = 0;
+};
+
 struct SlotInfo {
   Collider* collider = nullptr;
   GameObject* object = nullptr;
@@ -74,6 +95,7 @@ struct SlotInfo {
 struct Registry {
   std::vector<ColliderRecord> colliders;
   std::vector<SlotInfo> info;  // parallel to `colliders`
+  std::vector<Receivers> receivers;  // parallel to `colliders`, kept by the contact dispatch
   std::vector<BodyRecord> bodies;
   std::vector<int32_t> freeColliders, freeBodies;
 

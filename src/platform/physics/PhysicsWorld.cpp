@@ -67,11 +67,13 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     slot = static_cast<int32_t>(reg_.colliders.size());
     reg_.colliders.emplace_back();
     reg_.info.emplace_back();
+    reg_.receivers.emplace_back();
   }
   ColliderRecord& r = reg_.collider(slot);
   r.collider = &collider;
   r.object = collider.gameObject();
   reg_.info[static_cast<size_t>(slot)] = SlotInfo{&collider, r.object, collider.handle(), r.object->handle()};
+  reg_.receivers[static_cast<size_t>(slot)] = {};
   r.layer = r.object->layer();
   r.trigger = collider.isTrigger();
   collider.slot_ = slot;
@@ -91,6 +93,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   pending.reserve(exits.size());
   for (const ContactEvent& e : exits) pending.push_back(dispatch_.Resolve(e));
   reg_.info[static_cast<size_t>(slot)] = SlotInfo{};
+  reg_.receivers[static_cast<size_t>(slot)] = {};
 
   Detach(slot);
   // A queued slot stays marked: its queue entry serves whichever collider takes the slot next,
@@ -203,6 +206,7 @@ void PhysicsWorld::Resolve(int32_t slot) {
   info.body = nullptr;
   info.bodyHandle = {};
   info.bodyElsewhere = false;
+  reg_.receivers[static_cast<size_t>(slot)] = {};
   if (r.body >= 0) {
     BodyRecord& b = reg_.body(r.body);
     b.colliders.push_back(slot);
