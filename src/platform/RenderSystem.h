@@ -51,6 +51,12 @@ struct RenderSettings {
   Color fogColor{0.82f, 0.90f, 0.98f, 1.0f};
   float fogStart = 45.0f;      // world units from the camera; fogEnd <= fogStart switches fog off
   float fogEnd = 140.0f;
+  // Off-screen, where a software rasteriser draws headless runs, a frame waits for the rasteriser
+  // after this many changes of draw state (program, picture, blending, culling); 0: never. Mesa's
+  // llvmpipe keeps a copy of the whole draw state (about 60 KiB: every texture slot's description)
+  // for each change until the frame is drawn, so a frame of 200 transparent draws of alternating
+  // pictures held 13 MiB; after a wait it reuses that memory. The pixels are the same.
+  int stateChangesPerWait = 48;
 };
 
 class RenderSystem final : public WorldSystem {

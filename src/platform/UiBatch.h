@@ -19,6 +19,10 @@
 
 namespace sr {
 
+namespace gl {
+class StateChangeWaits;
+}
+
 class Sprite;
 class Texture;
 class TextCache;
@@ -54,7 +58,8 @@ struct UiPaint {
 
 class UiBatch {
  public:
-  explicit UiBatch(TextCache& text);
+  // `waits`: where the frame counts its changes of draw state (none: never waits).
+  explicit UiBatch(TextCache& text, gl::StateChangeWaits* waits = nullptr);
   ~UiBatch();
   UiBatch(const UiBatch&) = delete;
   UiBatch& operator=(const UiBatch&) = delete;
@@ -131,6 +136,7 @@ class UiBatch {
   std::vector<Command> commands_;
   size_t drawCalls_ = 0;
   std::unique_ptr<Gpu> gpu_;
+  gl::StateChangeWaits* waits_;
 };
 
 }  // namespace sr

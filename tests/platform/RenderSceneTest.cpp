@@ -8,9 +8,11 @@
 #include "platform/Light.h"
 #include "platform/Material.h"
 #include "platform/Renderer.h"
+#include "platform/Texture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace sr {
@@ -207,6 +209,39 @@ TEST_F(RenderSceneTest, SmallMeshesDrawnTogetherShowTheSameFacesAsDrawnAlone) {
       EXPECT_TRUE(test::Near(together.At(x, y), a, 0.02f));
     }
   }
+}
+
+TEST_F(RenderSceneTest, WaitingForTheRasteriserWithinAFrameKeepsItsPixels) {
+  // Off-screen a frame waits for the rasteriser between changes of draw state, to bound what the
+  // driver holds. Overlapping see-through cubes of two pictures, a new state at each, must blend
+  // to the same pixels as a frame drawn without waiting.
+  Camera* cam = MakeCamera();
+  std::vector<std::unique_ptr<Texture>> pictures;
+  std::vector<std::unique_ptr<Material>> materials;
+  for (int k = 0; k < 2; ++k) {
+    PixelBuffer pixels(4, 4);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) pixels.Set(x, y, k ? Color(0.9f, 0.3f, 0.1f, 0.8f) : Color(0.1f, 0.4f, 1.0f, (x + y) * 0.12f));
+    pictures.push_back(Texture::FromPixels(pixels));
+    materials.push_back(Material::Create(ShaderKind::Transparent, Color::White()));
+    materials.back()->SetMainTexture(pictures.back().get());
+  }
+  MakeCube({0, 0, 6}, {0.2f, 0.8f, 0.3f, 1})->transform()->SetLocalScale(Vec3(4));
+  for (int i = 0; i < 24; ++i) {
+    float x = static_cast<float>(i % 6) * 0.5f - 1.25f, y = static_cast<float>(i / 6) * 0.5f - 0.75f;
+    MeshRenderer* r = MakeCube({x, y, static_cast<float>(i) * 0.1f}, {}, materials[i % 2].get());
+    r->transform()->SetLocalScale(Vec3(1.2f));
+    r->transform()->SetEulerAngles({static_cast<float>(i) * 17.0f, static_cast<float>(i) * 29.0f, 0});
+  }
+  renderer().settings().stateChangesPerWait = 0;
+  Step();
+  PixelBuffer unbroken = renderer().ReadFrame();
+  ASSERT_GE(renderer().lastFrame().drawCalls, 24u);
+  renderer().settings().stateChangesPerWait = 1;
+  Step();
+  PixelBuffer waited = renderer().ReadFrame();
+  EXPECT_TRUE(waited.rgba == unbroken.rgba);
+  EXPECT_FALSE(test::Near(PixelAt(ScreenOf(cam, {0, 0, 0})), {0.2f, 0.8f, 0.3f, 1}, 0.1f)) << "the cubes show";
 }
 
 TEST_F(RenderSceneTest, CamerasDrawInDepthOrder) {

@@ -1,6 +1,7 @@
 // The 2D batch the interface draws through: rectangles, clipping, fills, text and pass order.
 #include "support/RenderWorld.h"
 
+#include "platform/Assets.h"
 #include "platform/Font.h"
 #include "platform/Texture.h"
 #include "platform/UiBatch.h"
@@ -89,6 +90,35 @@ TEST_F(RenderUiBatchTest, FillsCoverTheirShare) {
     }
     EXPECT_LT(RedShare(c.empty), 0.03f);
   }
+}
+
+TEST_F(RenderUiBatchTest, PictureReadFromItsFileLooksAsItsPixels) {
+  // A decoded picture is uploaded from its own buffer, flipped for GL where it lies (and then let
+  // go); it must show the same as the same pixels given at run time. Three rows: the middle one
+  // stays where it is.
+  PixelBuffer pixels(2, 3);
+  const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}};
+  for (int i = 0; i < 6; ++i) pixels.Set(i % 2, i / 2, colours[i]);
+  test::TempDir dir;
+  std::string error;
+  ASSERT_TRUE(SavePng(pixels, (dir.path() / "Picture.png").string(), &error)) << error;
+  MakeWorld({dir.path().string()});
+  AttachRenderer();
+  Texture* file = Resources::Load<Texture>("Picture");
+  ASSERT_NE(file, nullptr);
+  auto given = Texture::FromPixels(pixels);
+  for (Texture* t : {file, given.get()}) t->SetRepeat(false);
+  DrawOnce([&](UiBatch& ui) {
+    ui.DrawImage({0, 0, 100, 150}, UiPaint{file, {0, 0, 1, 1}, Color::White()});
+    ui.DrawImage({150, 0, 100, 150}, UiPaint{given.get(), {0, 0, 1, 1}, Color::White()});
+  });
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 2; ++column) {
+      SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(column));
+      int x = 25 + 50 * column, y = 25 + 50 * row;
+      EXPECT_TRUE(test::Near(Pixel(x, y), Pixel(150 + x, y), 0.02f));
+      EXPECT_FALSE(test::Near(Pixel(x, y), Pixel(x, (y + 50) % 150), 0.2f));
+    }
 }
 
 TEST_F(RenderUiBatchTest, TextureAndGreyScaleLook) {

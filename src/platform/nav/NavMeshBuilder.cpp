@@ -180,6 +180,9 @@ NavMeshPtr BuildTile(const Geometry& g, const NavMeshBuildSettings& s, std::stri
     Fail(label, "compacting the voxel grid failed");
     return nullptr;
   }
+  // The compact field is all the later steps read; the voxel grid (a span list per cell) goes
+  // now rather than staying beside the region building's own buffers.
+  solid.reset();
   for (const Geometry::Volume& v : g.volumes) {
     float top = v.floor ? v.maxY - 0.5f * cfg.ch : v.maxY;
     rcMarkConvexPolyArea(&ctx, v.outline.data(), static_cast<int>(v.outline.size() / 3), v.minY - cfg.ch, top,
@@ -190,16 +193,18 @@ NavMeshPtr BuildTile(const Geometry& g, const NavMeshBuildSettings& s, std::stri
     Fail(label, "partitioning the walkable area failed");
     return nullptr;
   }
-  solid.reset();
 
   // 4. Outlines, then convex polygons with height detail.
+  //    Each intermediate goes as soon as the next step is built from it.
   ContourSetPtr contours(rcAllocContourSet());
   PolyMeshPtr mesh(rcAllocPolyMesh());
-  PolyMeshDetailPtr detail(rcAllocPolyMeshDetail());
-  if (!contours || !mesh || !detail ||
-      !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours) ||
-      !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *mesh) ||
-      !rcBuildPolyMeshDetail(&ctx, *mesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
+  bool traced = contours && mesh && rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours) &&
+                rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *mesh);
+  contours.reset();
+  PolyMeshDetailPtr detail(traced ? rcAllocPolyMeshDetail() : nullptr);
+  traced = detail && rcBuildPolyMeshDetail(&ctx, *mesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail);
+  chf.reset();
+  if (!traced) {
     Fail(label, "tracing the walkable polygons failed");
     return nullptr;
   }

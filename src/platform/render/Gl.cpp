@@ -162,16 +162,11 @@ RgbaImage HalveRgba(const RgbaImage& src) {
   return dst;
 }
 
-size_t UploadRgba(GLuint texture, int width, int height, const uint8_t* topDownRgba, bool mipmaps, bool repeat) {
-  // GL's first row is the bottom one: flip while copying.
-  size_t rowBytes = static_cast<size_t>(width) * 4;
-  RgbaImage level{width, height, std::vector<uint8_t>(rowBytes * static_cast<size_t>(height))};
-  for (int y = 0; y < height; ++y)
-    std::copy_n(topDownRgba + rowBytes * static_cast<size_t>(height - 1 - y), rowBytes,
-                level.rgba.data() + rowBytes * static_cast<size_t>(y));
+namespace {
+size_t UploadLevels(GLuint texture, RgbaImage level, bool mipmaps, bool repeat) {
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
   size_t bytes = level.rgba.size();
   GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -192,6 +187,33 @@ size_t UploadRgba(GLuint texture, int width, int height, const uint8_t* topDownR
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   }
   return bytes;
+}
+}  // namespace
+
+size_t UploadRgba(GLuint texture, int width, int height, const uint8_t* topDownRgba, bool mipmaps, bool repeat) {
+  // GL's first row is the bottom one: flip while copying.
+  size_t rowBytes = static_cast<size_t>(width) * 4;
+  RgbaImage level{width, height, std::vector<uint8_t>(rowBytes * static_cast<size_t>(height))};
+  for (int y = 0; y < height; ++y)
+    std::copy_n(topDownRgba + rowBytes * static_cast<size_t>(height - 1 - y), rowBytes,
+                level.rgba.data() + rowBytes * static_cast<size_t>(y));
+  return UploadLevels(texture, std::move(level), mipmaps, repeat);
+}
+
+size_t UploadRgba(GLuint texture, int width, int height, std::vector<uint8_t> topDownRgba, bool mipmaps, bool repeat) {
+  size_t rowBytes = static_cast<size_t>(width) * 4;
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(topDownRgba.begin() + static_cast<ptrdiff_t>(rowBytes * static_cast<size_t>(top)),
+                     topDownRgba.begin() + static_cast<ptrdiff_t>(rowBytes * static_cast<size_t>(top + 1)),
+                     topDownRgba.begin() + static_cast<ptrdiff_t>(rowBytes * static_cast<size_t>(bottom)));
+  return UploadLevels(texture, RgbaImage{width, height, std::move(topDownRgba)}, mipmaps, repeat);
+}
+
+void StateChangeWaits::Changed() {
+  if (perWait_ > 0 && ++changes_ > perWait_) {
+    glFinish();
+    changes_ = 1;
+  }
 }
 
 bool CheckErrors(const char* where) {

@@ -107,12 +107,29 @@ RgbaImage HalveRgba(const RgbaImage& level);
 // Uploads RGBA8 rows (top row first) so that texture coordinate (0,0) is the bottom-left corner.
 // Returns the bytes handed to GL, every mipmap level.
 size_t UploadRgba(GLuint texture, int width, int height, const uint8_t* topDownRgba, bool mipmaps, bool repeat);
+// The same, taking over rows that are no longer needed (top row first): they are flipped where
+// they are, so the upload holds no second copy of the picture.
+size_t UploadRgba(GLuint texture, int width, int height, std::vector<uint8_t> topDownRgba, bool mipmaps, bool repeat);
 
 // Called once a frame: once no shader has been compiled for a second's worth of frames, lets the
 // driver free what it keeps for compiling (Mesa: its library of built-in functions, about 6 MiB
 // of the heap). Not sooner: a compile after that builds the library again (about 3 ms), and the
 // first frames of a game compile a program every few frames.
 void EndFrameOfCompiler();
+
+// The frame's changes of draw state, counted across its passes: after `perWait` of them (0:
+// never) the next one first waits for the rasteriser (see RenderSettings::stateChangesPerWait).
+class StateChangeWaits {
+ public:
+  void BeginFrame(int perWait) {
+    perWait_ = perWait;
+    changes_ = 0;
+  }
+  void Changed();
+
+ private:
+  int perWait_ = 0, changes_ = 0;
+};
 
 // Logs pending GL errors tagged with `where`; true when there were none.
 bool CheckErrors(const char* where);

@@ -18,7 +18,8 @@
 namespace sr {
 
 struct RenderSystem::Impl {
-  Impl() : ui(text) {}
+  Impl() : ui(text, &waits) {}
+  gl::StateChangeWaits waits;  // the frame's, shared by the scene and the interface
   FrameTarget target;
   ScenePass scene;
   TextCache text;
@@ -75,6 +76,8 @@ void RenderSystem::Render() {
   // logic runs and waited for before this one is put together: one frame's data at a time
   // (20 MiB less at the peak than with a frame still drawing while the next is built).
   if (!context_->presentsToWindow()) glFinish();
+  impl_->waits.BeginFrame(context_->presentsToWindow() ? 0 : settings_.stateChangesPerWait);
+  impl_->scene.BeginFrame(&impl_->waits);
   World* world = impl_->world;
   size_ = glm::max(context_->DrawableSize(), glm::ivec2(1));
   // The game's screen size follows the surface (cameras' aspect, interface scale).

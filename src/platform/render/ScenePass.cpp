@@ -204,6 +204,7 @@ void ScenePass::DrawSky(const Color& top) {
   if (!sky_) return;
   if (covered_ && !WarmUp(kSkyState, nullptr)) return;
   drawnStates_ |= 1u << kSkyState;
+  NoteState({.sky = true});
   // Towards the horizon the sky pales, like haze.
   Color bottom = Lerp(top, Color(1, 1, 1, 1), 0.55f);
   // At the far plane: only where nothing opaque was drawn.
@@ -218,6 +219,18 @@ void ScenePass::DrawSky(const Color& top) {
   glBindVertexArray(skyVao_.get());
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
+}
+
+void ScenePass::BeginFrame(gl::StateChangeWaits* waits) {
+  waits_ = waits;
+  anyState_ = false;
+}
+
+void ScenePass::NoteState(const DrawState& state) {
+  if (anyState_ && state == lastState_) return;
+  anyState_ = true;
+  lastState_ = state;
+  if (waits_) waits_->Changed();
 }
 
 void ScenePass::BeginPass(const RenderQueue& queue, const Mat4& viewProjection, const SceneLighting& lighting,
@@ -319,6 +332,7 @@ uint32_t ScenePass::StateOf(const DrawItem& d) {
 bool ScenePass::SetState(const DrawItem& d) {
   if (covered_ && !WarmUp(StateOf(d), d.texture)) return false;
   drawnStates_ |= 1u << StateOf(d);
+  NoteState({.shader = d.shader, .texture = d.texture, .grey = d.grey, .twoSided = d.twoSided});
   Program* program = UseProgram(d.shader == ShaderKind::Lit, d.texture != nullptr);
   if (!program) return false;
   bool transparent = IsTransparent(d.shader);
@@ -400,6 +414,8 @@ void ScenePass::DrawMerged(const std::vector<DrawItem>& items, size_t begin, siz
   BindInstances(identityInstance_);
   glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount()), GL_UNSIGNED_INT, nullptr, 1);
   ++drawCalls_;
+  // GL has the vertices now, and the next frame places them anew: the CPU copy would only wait.
+  mesh.SetData({}, {});
 }
 
 }  // namespace sr

@@ -30,6 +30,8 @@ class ScenePass {
   // `covered`: the frame's interface hides all of it (see the note on warming up in the .cpp).
   std::pair<size_t, size_t> Draw(RenderQueue& queue, const Mat4& viewProjection, const SceneLighting& lighting,
                                  const RenderSettings& settings, const Color* sky, bool covered = false);
+  // Starts a frame whose changes of draw state are counted in `waits`.
+  void BeginFrame(gl::StateChangeWaits* waits);
 
  private:
   struct Instance {
@@ -78,6 +80,15 @@ class ScenePass {
   static uint32_t StateOf(const DrawItem& d);
   static constexpr uint32_t kSkyState = 0;
   void BindInstances(size_t firstInstance);
+  // What the driver keeps a copy of per change; the sky's program is a state of its own.
+  struct DrawState {
+    bool sky = false;
+    ShaderKind shader = ShaderKind::Lit;
+    const Texture* texture = nullptr;
+    bool grey = false, twoSided = false;
+    bool operator==(const DrawState&) const = default;
+  };
+  void NoteState(const DrawState& state);
 
   std::array<Program, 4> programs_;  // [lit * 2 + textured]
   Program* current_ = nullptr;       // bound now
@@ -97,6 +108,9 @@ class ScenePass {
   std::vector<std::unique_ptr<Mesh>> merged_;  // one per merged batch of the frame (buffers reused)
   size_t mergedUsed_ = 0;
   size_t drawCalls_ = 0;
+  DrawState lastState_;
+  bool anyState_ = false;  // lastState_ holds this frame's last state
+  gl::StateChangeWaits* waits_ = nullptr;
 };
 
 }  // namespace sr

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace sr {
 
@@ -78,6 +79,7 @@ bool LoadImageFile(const std::string& file, PixelBuffer* out, std::string* error
     *error = SDL_GetError();
     return false;
   }
+  loaded.reset();  // two copies of the picture at a time, not three
   PixelBuffer pixels(rgba->w, rgba->h);
   const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
   for (int y = 0; y < rgba->h; ++y)
@@ -203,13 +205,17 @@ unsigned Texture::GlName() const {
   if (gpuStale_) {
     const PixelBuffer& p = pixels();
     static constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
-    if (!p.empty()) glBytes_ = gl::UploadRgba(gpu_->texture.get(), p.width, p.height, p.rgba.data(), true, repeat_);
-    else if (width_ > 0) glBytes_ = gl::UploadRgba(gpu_->texture.get(), 1, 1, kWhite, false, repeat_);  // a picture that failed
-    gpuStale_ = false;
     if (decoded_) {
-      pixels_ = {};
+      // Pixels decoded from the file are only kept for this upload (the file has them again).
+      PixelBuffer taken = std::exchange(pixels_, {});
       decoded_ = false;
+      glBytes_ = gl::UploadRgba(gpu_->texture.get(), taken.width, taken.height, std::move(taken.rgba), true, repeat_);
+    } else if (!p.empty()) {
+      glBytes_ = gl::UploadRgba(gpu_->texture.get(), p.width, p.height, p.rgba.data(), true, repeat_);
+    } else if (width_ > 0) {
+      glBytes_ = gl::UploadRgba(gpu_->texture.get(), 1, 1, kWhite, false, repeat_);  // a picture that failed
     }
+    gpuStale_ = false;
   }
   return gpu_->texture.get();
 }

@@ -62,7 +62,7 @@ struct UiBatch::Gpu {
   gl::Texture white;
 };
 
-UiBatch::UiBatch(TextCache& text) : text_(text) {}
+UiBatch::UiBatch(TextCache& text, gl::StateChangeWaits* waits) : text_(text), waits_(waits) {}
 UiBatch::~UiBatch() = default;
 
 void UiBatch::Begin(int width, int height) {
@@ -282,7 +282,11 @@ void UiBatch::Flush() {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_SCISSOR_TEST);
-  for (const Command& c : commands_) {
+  const Texture* bound = nullptr;
+  for (size_t k = 0; k < commands_.size(); ++k) {
+    const Command& c = commands_[k];
+    if (waits_ && (k == 0 || c.texture != bound)) waits_->Changed();  // a picture is a state of its own
+    bound = c.texture;
     glScissor(static_cast<GLint>(std::floor(c.clip.x)), static_cast<GLint>(std::floor(c.clip.y)),
               static_cast<GLsizei>(std::ceil(c.clip.width)), static_cast<GLsizei>(std::ceil(c.clip.height)));
     glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture->GlName() : gpu_->white.get());
