@@ -59,10 +59,6 @@ struct BodyRecord {
   int32_t liveIndex = -1;          // position in the scene's list of bodies with a Bullet body
 };
 
-// What contact dispatch needs of a collider slot, apart from the record so that thousands of
-// events read a few small entries instead of the records and the objects behind them. The body
-// is the one of the last placement and stays after that body goes, so that the exits of a
-// collider switched off together with its body still reach the body's object.
 // The components of a collider's object that take its contacts (every component whose type
 // overrides a trigger or collision callback, but the collider and its body), in list order, as
 // the list stood when GameObject::componentChanges() read `components`: while that counter stands
@@ -83,6 +79,10 @@ struct Receivers {
   uint8_t count = 0;
 };
 
+// What contact dispatch needs of a collider slot, apart from the record so that thousands of
+// events read a few small entries instead of the records and the objects behind them. The body
+// is the one of the last placement and stays after that body goes, so that the exits of a
+// collider switched off together with its body still reach the body's object.
 struct SlotInfo {
   Collider* collider = nullptr;
   GameObject* object = nullptr;
