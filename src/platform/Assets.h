@@ -84,7 +84,8 @@ class ResourceCache {
     cache_.emplace(std::move(k), std::move(asset));  // failures are cached too: one error line
     return raw;
   }
-  // Forgets a cached asset so that the next load reads the file again (tools and tests).
+  // Forgets a cached asset so that the next load reads the file again (tools and tests, and the
+  // game for templates nothing copies any more). Only for an asset no AssetRef or pointer holds.
   template <class T>
   void Forget(std::string_view path) { cache_.erase({std::type_index(typeid(T)), std::string(path)}); }
 
@@ -198,8 +199,7 @@ template <class T>
 T* LazyAssetRef<T>::get() const {
   if (Asset* given = asset()) return static_cast<T*>(given);
   // A failed load is cached too, so a broken asset logs its error once however often it is asked for.
-  if (!loaded_ && !path().empty()) loaded_ = Resources::Load<T>(path());
-  return loaded_;
+  return path().empty() ? nullptr : Resources::Load<T>(path());
 }
 }  // namespace sr
 

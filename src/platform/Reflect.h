@@ -104,11 +104,9 @@ class LazyAssetRef : public AssetRefBase {
   LazyAssetRef() = default;
   LazyAssetRef(T* asset);  // defined in Assets.h, like AssetRef's
   // The asset, loaded through the resource cache on the first call; null when it does not load.
+  // Asked of the cache at every call: the cache may have let it go since (see ResourceCache::Forget).
   T* get() const;
   T* operator->() const { return get(); }
-
- private:
-  mutable T* loaded_ = nullptr;
 };
 
 // ---- Field kinds and their operations ----------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "framework/Profile.h"
 #include "framework/RunRecorder.h"
 #include "platform/Assets.h"
+#include "platform/FileUtil.h"
 #include "platform/GameObject.h"
 #include "platform/Joystick.h"
 #include "platform/World.h"
@@ -96,6 +97,41 @@ TEST_F(LevelCycleTest, LevelAndFinishRepeatInACycleOfTheirOwnCounters) {
     EXPECT_EQ(gameplay->FinishController()->transform()->position(),
               gameplay->Level()->finishTransform->position());
     EXPECT_FLOAT_EQ(gameplay->distance, gameplay->Level()->finishTransform->position().z);
+  }
+}
+
+// The templates of a level and its section stay while that level is played again and are let go
+// once another is placed: placing them later builds them from their files anew, as the first time.
+TEST_F(LevelCycleTest, TemplatesPlacedAgainAfterOthersAreBuiltAnewFromTheirFiles) {
+  WriteTemplates(2, 2);
+  MakeWorld({assets->path().string()});
+  struct Round {
+    int32_t level;
+    const char* levelName;
+    const char* finishName;
+    float finishZ;
+  };
+  // L1's file is rewritten (finish point 51 -> 70) once L2 is in play: only a fresh build sees it.
+  const Round rounds[] = {{1, "L1", "F1", 51}, {1, "L1", "F1", 51}, {2, "L2", "F2", 52}, {1, "L1", "F1", 70}};
+  for (const Round& r : rounds) {
+    SCOPED_TRACE(std::string("level ") + r.levelName + " at z " + std::to_string(r.finishZ));
+    if (gameplay) DestroyImmediate(gameplay->gameObject());
+    BuildRun();
+    gameplay->needLoad = true;
+    DestroyImmediate(gameplay->GetComponentInChildren<Level>()->gameObject());
+    for (const char* section : {"Finish/F1", "Finish/F2"}) tuning().listFinishController.emplace_back().Set(section, nullptr);
+    Profile::SetLevel(r.level);
+    Profile::SetLevelFinish(r.level);
+    StepUntilReady();
+    EXPECT_EQ(gameplay->Level()->gameObject()->name(), r.levelName);
+    ASSERT_NE(gameplay->FinishController(), nullptr);
+    EXPECT_EQ(gameplay->FinishController()->gameObject()->name(), r.finishName);
+    EXPECT_FLOAT_EQ(gameplay->FinishController()->transform()->position().z, r.finishZ);
+    if (r.level == 2) {
+      std::string text = *ReadFileText(assets->path() / "Levels/L1.json");
+      text.replace(text.find("51]"), 2, "70");
+      assets->Write("Levels/L1.json", text);
+    }
   }
 }
 
