@@ -102,6 +102,11 @@ class RectTransform final : public Component {
 
   // True for the rectangle of a canvas: the canvas places it over the screen.
   bool drivenByCanvas() const { return driven_; }
+  // For the interface's walk, which syncs this rectangle and everything below it: whether every
+  // transform below has a rectangle.
+  void NoteWalked(bool rectsBelow) {
+    if (rectsBelow_ != rectsBelow) rectsBelow_ = rectsBelow;
+  }
 
   void Reflect(FieldVisitor& v) override;
   void OnValidate() override { synced_ = false; }
@@ -110,14 +115,22 @@ class RectTransform final : public Component {
   friend class Canvas;
   Vec2 ReferencePoint() const;
   void Changed();
+  // SetAnchoredPosition for a caller that has changed the size too: everything below is synced.
+  void Place(Vec2 anchoredPosition);
+  // True when every rectangle below this one is in step with its parent, and stays so however
+  // this one moves: nothing under it changed since the interface synced it, and its size is its own.
+  bool BelowInStep() const;
 
-  // Laid out for the interface's walks over thousands of rectangles a frame: the two flags sit in
+  // Laid out for the interface's walks over thousands of rectangles a frame: the flags sit in
   // the tail of the Component part's line and everything a sync or rect() reads fills the next
   // line, so that each reads two lines of a rectangle, not three.
   bool driven_ = false;
   // What the last sync saw: the Transform's local position it left, the reference point it used
   // and the parent it was under. Not authored: a copy starts unsynced and keeps its anchored position.
   bool synced_ = false;
+  // What the interface's last walk below this rectangle found (see NoteWalked); a copy starts
+  // without it.
+  bool rectsBelow_ = false;
   Vec2 anchorMin_{0.5f}, anchorMax_{0.5f};
   Vec2 anchoredPosition_{0};
   Vec2 sizeDelta_{100, 100};

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace sr {
 namespace {
 
@@ -188,6 +191,78 @@ TEST_F(UiLayoutTest, GraphicsAddTheirRectangleAndKeepTheirPlace) {
   ASSERT_NE(rt, nullptr);
   EXPECT_EQ(rt->anchoredPosition(), Vec2(120, 80));
   ExpectRect(rt->WorldBounds(), {540 + 120 - 50, 960 + 80 - 50, 100, 100});
+}
+
+// Moving a row leaves the rectangles below it in step with their parents, whatever changed
+// under it since the last frame: a sync of the row's subtree right after the move moves nothing.
+struct MoveCase {
+  const char* name;
+  // Builds the row's subtree on the canvas (with a change the frame after will not sync yet),
+  // returns the row.
+  std::function<RectTransform*(GameObject* canvas)> build;
+  std::function<void(RectTransform* row)> change;  // made after a frame, before the move
+  bool changeMarksNothing;  // the change leaves no interface mark (the row stays unmarked)
+};
+
+TEST_F(UiLayoutTest, MovingARowLeavesTheRectanglesBelowItInStep) {
+  auto corner = [](RectTransform* rt) { rt->SetAnchorsAndSize({1, 1}, {10, 10}); };
+  const MoveCase cases[] = {
+      {"nothing changed",
+       [&](GameObject* canvas) {
+         RectTransform* row = MakeRect("Row", canvas, {0, 0}, {300, 100});
+         corner(MakeRect("Child", row->gameObject(), {0, 0}, {10, 10}));
+         return row;
+       },
+       [](RectTransform*) {}, true},
+      {"a rectangle added below, not synced yet",
+       [&](GameObject* canvas) {
+         RectTransform* row = MakeRect("Row", canvas, {0, 0}, {300, 100});
+         row->SetPivot({0, 0});
+         return row;
+       },
+       [](RectTransform* row) { GameObject::Create("Late", row->transform())->AddComponent<RectTransform>(); }, false},
+      {"a plain transform below moved while its placement was stale",
+       [&](GameObject* canvas) {
+         RectTransform* row = MakeRect("Row", canvas, {0, 0}, {300, 100});
+         GameObject* plain = GameObject::Create("Plain", row->transform());
+         corner(MakeRect("Inner", plain, {0, 0}, {10, 10}));
+         return row;
+       },
+       [](RectTransform* row) { row->transform()->GetChild(0)->SetLocalPosition({30, 0, 0}); }, true},
+      {"a stretched row whose plain parent was scaled while its placement was stale",
+       [&](GameObject* canvas) {
+         RectTransform* panel = MakeRect("Panel", canvas, {0, 0}, {600, 400});
+         GameObject* holder = GameObject::Create("Holder", panel->transform());
+         RectTransform* row = MakeRect("Row", holder, {0, 0}, {0, 0});
+         row->StretchToParent();
+         corner(MakeRect("Child", row->gameObject(), {0, 0}, {10, 10}));
+         return row;
+       },
+       [](RectTransform* row) { row->transform()->parent()->SetLocalScale({2, 2, 1}); }, true},
+  };
+  for (const MoveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* canvas = MakeCanvas();
+    RectTransform* row = c.build(canvas);
+    Step();
+    c.change(row);
+    ASSERT_EQ(row->transform()->interfaceChanged(), !c.changeMarksNothing);
+
+    row->SetAnchoredPosition(row->anchoredPosition() + Vec2(1, 0));
+    std::vector<Transform*> below;
+    std::function<void(Transform*)> gather = [&](Transform* t) {
+      for (Transform* child : t->children()) {
+        below.push_back(child);
+        gather(child);
+      }
+    };
+    gather(row->transform());
+    std::vector<Vec3> placed;
+    for (Transform* t : below) placed.push_back(t->localPosition());
+    row->SyncSubtree();
+    for (size_t i = 0; i < below.size(); ++i) EXPECT_EQ(below[i]->localPosition(), placed[i]) << below[i]->name();
+    DestroyImmediate(canvas);
+  }
 }
 
 TEST_F(UiLayoutTest, LayoutFilesBuildCanvasesAndRectangles) {

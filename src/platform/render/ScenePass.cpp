@@ -128,6 +128,14 @@ bool IsTransparent(ShaderKind s) { return s == ShaderKind::Transparent || s == S
 constexpr size_t kMergeMaxVertices = 64;
 constexpr size_t kMergeMinInstances = 8;
 
+// The driver sets up and bins a draw's triangles on the calling thread, and its rasteriser
+// threads start on the frame only when it is handed over (a flush, the end of the pass). A merged
+// draw of this many small triangles keeps the calling thread busy for half a millisecond or
+// more, about what a hand-over costs the rasteriser (waking its threads, storing and reloading
+// the tiles), so the frame so far is handed over before it: the rasteriser shades the big
+// surfaces drawn until then while this thread bins the small triangles.
+constexpr size_t kHandOverBeforeTriangles = 4096;
+
 }  // namespace
 
 SceneLighting SceneLighting::From(const Light* light) {
@@ -266,7 +274,10 @@ std::pair<size_t, size_t> ScenePass::Draw(RenderQueue& queue, const Mat4& viewPr
     while (end < limit && SameBatch(items[begin], items[end])) ++end;
     bool manySmall = end - begin >= kMergeMinInstances && items[begin].mesh->vertices().size() <= kMergeMaxVertices;
     bool oneOffs = end - begin >= 2 && items[begin].mergeable;
-    batches_.push_back({begin, end, manySmall || oneOffs, 0});
+    Batch batch{begin, end, manySmall || oneOffs, 0, 0};
+    if (batch.merged)
+      for (size_t k = begin; k < end; ++k) batch.triangles += items[k].mesh->indexCount() / 3;
+    batches_.push_back(batch);
     begin = end;
   }
 
@@ -297,6 +308,7 @@ std::pair<size_t, size_t> ScenePass::Draw(RenderQueue& queue, const Mat4& viewPr
       current_ = nullptr;  // the sky's program is bound now
       sky = nullptr;
     }
+    if (b.merged && b.triangles >= kHandOverBeforeTriangles && drawCalls_ > 0) glFlush();
     if (b.merged)
       DrawMerged(items, b.begin, b.end);
     else

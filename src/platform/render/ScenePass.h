@@ -66,6 +66,7 @@ class ScenePass {
     size_t begin, end;     // in the sorted queue
     bool merged;           // drawn as one mesh placed on the CPU, else instanced
     size_t firstInstance;  // instanced: where its instances start in the buffer
+    size_t triangles;      // merged: how many it places
   };
   void DrawRange(const std::vector<DrawItem>& items, const Batch& batch);
   // Many instances of a small mesh: their vertices are placed on the CPU into one mesh, drawn

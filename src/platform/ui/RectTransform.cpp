@@ -145,9 +145,30 @@ Vec2 RectTransform::anchoredPosition() {
 }
 
 void RectTransform::SetAnchoredPosition(Vec2 v) {
+  // Asked before this call marks anything.
+  bool belowInStep = BelowInStep();
   Sync();
   anchoredPosition_ = v;
+  if (!belowInStep) return Changed();
+  // Moving a rectangle leaves every reference point below it where it was: a sync of those below
+  // would find them as they are. A list's rows moved every frame then read only their own lines.
+  transform()->MarkInterfaceChanged();
+  Sync();
+}
+
+void RectTransform::Place(Vec2 anchoredPosition) {
+  Sync();
+  anchoredPosition_ = anchoredPosition;
   Changed();
+}
+
+bool RectTransform::BelowInStep() const {
+  // The interface clears a transform's mark just before it syncs it, parents first, and a change
+  // marks the transform and its parents up to the first one marked: a rectangle it has walked that
+  // is not marked has had no change below it since. Plain transforms are left out, as one that
+  // moves while its placement is stale marks nothing. A rectangle whose anchors meet has a size of
+  // its own, which nothing above it changes.
+  return rectsBelow_ && anchorMin_ == anchorMax_ && !transform()->interfaceChanged();
 }
 
 void RectTransform::SetSizeDelta(Vec2 v) {
@@ -168,13 +189,13 @@ Vec2 RectTransform::offsetMax() { return anchoredPosition() + sizeDelta_ * (Vec2
 void RectTransform::SetOffsetMin(Vec2 v) {
   Vec2 offset = v - offsetMin();
   sizeDelta_ -= offset;
-  SetAnchoredPosition(anchoredPosition_ + offset * (Vec2(1) - pivot_));
+  Place(anchoredPosition_ + offset * (Vec2(1) - pivot_));
 }
 
 void RectTransform::SetOffsetMax(Vec2 v) {
   Vec2 offset = v - offsetMax();
   sizeDelta_ += offset;
-  SetAnchoredPosition(anchoredPosition_ + offset * pivot_);
+  Place(anchoredPosition_ + offset * pivot_);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {

@@ -395,7 +395,7 @@ void UiSystem::LayOutCanvas(Canvas& canvas, const UiProjection& projection, bool
   Collect(root, true, projection, UiElement{}, out);
 }
 
-void UiSystem::SyncAndCollect(Transform* t, bool isRoot, bool clearMarks, bool listing, const UiProjection& projection,
+bool UiSystem::SyncAndCollect(Transform* t, bool isRoot, bool clearMarks, bool listing, const UiProjection& projection,
                               UiElement state, WalkHints& hints, UiCanvasFrame& out) {
   hints.Ahead();
   RectTransform* rt = t->rectTransform();
@@ -410,10 +410,14 @@ void UiSystem::SyncAndCollect(Transform* t, bool isRoot, bool clearMarks, bool l
   listing = listing && CollectNode(t, isRoot, projection, state, out);
   const std::vector<Transform*>& children = t->children();
   bool hinted = !hints.last.empty();
+  bool rectsBelow = true;
   for (size_t i = 0; i < children.size(); ++i) {
     if (!hinted) Transform::PrefetchWalk(children, i);
-    SyncAndCollect(children[i], false, clearMarks, listing, projection, state, hints, out);
+    rectsBelow = SyncAndCollect(children[i], false, clearMarks, listing, projection, state, hints, out) && rectsBelow;
   }
+  if (!rt) return false;
+  rt->NoteWalked(rectsBelow);
+  return rectsBelow;
 }
 
 void UiSystem::Collect(Transform* t, bool isRoot, const UiProjection& projection, UiElement state, UiCanvasFrame& out) {

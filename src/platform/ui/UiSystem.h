@@ -117,9 +117,10 @@ class UiSystem final : public WorldSystem {
   void HookRenderer();
   void DrawElement(UiBatch& batch, const UiElement& e);
   // One walk, parents first: clears each transform's mark (with `clearMarks`), syncs its
-  // rectangle and, while `listing`, lists its graphics.
+  // rectangle and, while `listing`, lists its graphics. True when `t` and every transform below it
+  // have a rectangle.
   struct WalkHints;
-  void SyncAndCollect(Transform* t, bool isRoot, bool clearMarks, bool listing, const UiProjection& projection,
+  bool SyncAndCollect(Transform* t, bool isRoot, bool clearMarks, bool listing, const UiProjection& projection,
                       UiElement state, WalkHints& hints, UiCanvasFrame& out);
   void Collect(Transform* t, bool isRoot, const UiProjection& projection, UiElement state, UiCanvasFrame& out);
   // Lists the graphics of `t` under what its groups and mask add to `state`; false when nothing
