@@ -9,6 +9,15 @@
 namespace sr {
 namespace {
 
+// Asks for every line of an entry of a slot array: entries are not a line long, so many of
+// them straddle two, and a hint for the first alone leaves the second line's fields to wait.
+template <class T>
+void PrefetchEntry(const T& entry) {
+  static_assert(sizeof(T) <= 64, "an entry spans at most two lines");
+  __builtin_prefetch(&entry);
+  __builtin_prefetch(reinterpret_cast<const char*>(&entry) + sizeof(T) - 1);
+}
+
 // Calls `call(component)` on every component of `object` from place `first` on that takes
 // contacts of this kind, while it and `other` still exist (a callback may destroy either at once).
 // The collider and its body never take contacts themselves: they are skipped without being
@@ -102,8 +111,8 @@ void ContactDispatch::DeliverStep(const std::vector<ContactEvent>& events, const
   for (size_t i = 0; i < events.size(); ++i) {
     if (i + kSlotsAhead < events.size()) {
       uint64_t key = events[i + kSlotsAhead].key;
-      __builtin_prefetch(&reg_.info[KeyLow(key)]);
-      __builtin_prefetch(&reg_.info[KeyHigh(key)]);
+      PrefetchEntry(reg_.info[KeyLow(key)]);
+      PrefetchEntry(reg_.info[KeyHigh(key)]);
     }
     pending_.push_back(Resolve(events[i]));
   }
@@ -133,8 +142,8 @@ void ContactDispatch::PrefetchAhead(size_t i) const {
     const Pending& p = pending_[i + kSlots];
     Object::PrefetchHandle(p.a.handle());
     Object::PrefetchHandle(p.b.handle());
-    __builtin_prefetch(&reg_.receivers[KeyLow(p.event.key)]);
-    __builtin_prefetch(&reg_.receivers[KeyHigh(p.event.key)]);
+    PrefetchEntry(reg_.receivers[KeyLow(p.event.key)]);
+    PrefetchEntry(reg_.receivers[KeyHigh(p.event.key)]);
   }
   const uint64_t components = GameObject::componentChanges();
   auto fresh = [&](uint32_t slot) -> const Receivers* {

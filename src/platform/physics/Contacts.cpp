@@ -19,9 +19,11 @@ void SortByKey(std::vector<FoundContact>& found, std::vector<FoundContact>& scra
   int highBits = std::bit_width(static_cast<uint32_t>(any));
   int lowBits = std::bit_width(static_cast<uint32_t>(any >> 32));
   auto compact = [highBits](uint64_t key) { return ((key >> 32) << highBits) | (key & 0xffffffffu); };
-  // As few passes as digits of up to 12 bits allow (two for the slots of some ten thousand
-  // colliders), the bits shared out evenly; the counts of a digit stay within the first-level cache.
-  constexpr int kMaxDigit = 12;
+  // As few passes as digits of up to 13 bits allow (two for the slots of some ten thousand
+  // colliders, and still two for a hundred thousand: a third pass over ten times the findings
+  // cost more than its counts stay small), the bits shared out evenly; the counts of a digit
+  // (32 KiB) stay within the first-level cache.
+  constexpr int kMaxDigit = 13;
   const int bits = highBits + lowBits;
   const int passes = (bits + kMaxDigit - 1) / kMaxDigit;
   if (passes == 0) return;

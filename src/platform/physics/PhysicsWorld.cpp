@@ -375,21 +375,28 @@ void PhysicsWorld::RemoveProjectile(int32_t index) {
   projectiles_.pop_back();
 }
 
-void PhysicsWorld::ProjectileBox(const Projectile& p, Vec3& lo, Vec3& hi) const {
-  if (!p.isBox) {
-    Bounds b = p.collider->bounds();
-    lo = b.min();
-    hi = b.max();
-    return;
-  }
-  // The world box of the scaled, rotated box straight from the matrix: one read per projectile.
-  const Mat4& m = p.object->transform()->localToWorldMatrix();
-  const Vec3& h = p.half;
-  Vec3 c = Vec3(m[3]) + Vec3(m[0]) * p.center.x + Vec3(m[1]) * p.center.y + Vec3(m[2]) * p.center.z;
+namespace {
+
+// The world box of a scaled, rotated box straight from its object's matrix: one read per
+// projectile. Inline, as the pass over every projectile takes it.
+inline void BoxFromMatrix(const Mat4& m, const Vec3& center, const Vec3& h, Vec3& lo, Vec3& hi) {
+  Vec3 c = Vec3(m[3]) + Vec3(m[0]) * center.x + Vec3(m[1]) * center.y + Vec3(m[2]) * center.z;
   Vec3 e;
   for (int i = 0; i < 3; ++i) e[i] = std::fabs(m[0][i]) * h.x + std::fabs(m[1][i]) * h.y + std::fabs(m[2][i]) * h.z;
   lo = c - e;
   hi = c + e;
+}
+
+}  // namespace
+
+void PhysicsWorld::ProjectileBox(const Projectile& p, Vec3& lo, Vec3& hi) const {
+  if (p.isBox) {
+    BoxFromMatrix(p.object->transform()->localToWorldMatrix(), p.center, p.half, lo, hi);
+    return;
+  }
+  Bounds b = p.collider->bounds();
+  lo = b.min();
+  hi = b.max();
 }
 
 bool PhysicsWorld::IsTarget(const ColliderRecord& r) const {
@@ -440,15 +447,20 @@ void PhysicsWorld::CollectProjectileContacts(std::vector<FoundContact>& found) {
   bool layersMoved = GameObject::layerChanges() != layersSeen_;
   layersSeen_ = GameObject::layerChanges();
   constexpr size_t kAhead = 8;  // projectiles whose placement is asked for ahead of their turn
-  for (size_t i = 0; i < projectiles_.size(); ++i) {
-    if (i + kAhead < projectiles_.size()) projectiles_[i + kAhead].object->transform()->PrefetchPlacement();
-    Projectile& p = projectiles_[i];
+  // Nothing below adds or removes projectiles (a changed layer only queues its collider): the
+  // list is read through locals, not reloaded after every contact appended.
+  Projectile* const list = projectiles_.data();
+  const size_t count = projectiles_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) list[i + kAhead].object->transform()->PrefetchPlacement();
+    Projectile& p = list[i];
     if (layersMoved && p.object->layer() != p.layer) {
       Queue(p.slot);  // its new layer may not even be a projectile layer
       continue;
     }
     Vec3 lo, hi;
-    ProjectileBox(p, lo, hi);
+    if (p.isBox) BoxFromMatrix(p.object->transform()->localToWorldMatrix(), p.center, p.half, lo, hi);
+    else ProjectileBox(p, lo, hi);
     Vec3 sweptLo = lo, sweptHi = hi;
     if (!p.fresh) {
       sweptLo = glm::min(lo, p.prevLo);

@@ -22,24 +22,23 @@ void ProjectileGrid::Set(const GridTarget& target) {
     index = static_cast<int32_t>(targets_.size());
     indexOfSlot_[slot] = index;
     targets_.push_back(target);
-    lo_.push_back(Vec3(0));
-    hi_.push_back(Vec3(0));
+    corners_.push_back({Vec3(0), Vec3(0)});
     ranges_.emplace_back();
     oversized_.push_back(0);
     beyond_.push_back(0);
     stamp_.push_back(0);
+    hits_.push_back(-1);
   } else {
     targets_[static_cast<size_t>(index)] = target;
   }
   auto i = static_cast<size_t>(index);
-  lo_[i] = target.bounds.min();
-  hi_[i] = target.bounds.max();
+  corners_[i] = {target.bounds.min(), target.bounds.max()};
   if (!laidOut_) return;  // the next Prepare lays everything out
   bool beyond = Beyond(target);
   beyondCount_ = beyondCount_ + beyond - beyond_[i];
   beyond_[i] = beyond;
   // While laid out, every target sits in its cells; one that stays within them keeps its nodes.
-  Range now = RangeOf(lo_[i], hi_[i]);
+  Range now = RangeOf(corners_[i].lo, corners_[i].hi);
   if (existed) {
     if (now == ranges_[i]) return;
     Withdraw(index);
@@ -61,23 +60,23 @@ void ProjectileGrid::Remove(int32_t slot) {
   auto last = static_cast<int32_t>(targets_.size() - 1);
   if (index != last) Renumber(last, index);
   targets_.pop_back();
-  lo_.pop_back();
-  hi_.pop_back();
+  corners_.pop_back();
   ranges_.pop_back();
   oversized_.pop_back();
   beyond_.pop_back();
   stamp_.pop_back();
+  hits_.pop_back();
 }
 
 void ProjectileGrid::Clear() {
   for (const GridTarget& t : targets_) indexOfSlot_[static_cast<size_t>(t.slot)] = -1;
   targets_.clear();
-  lo_.clear();
-  hi_.clear();
+  corners_.clear();
   ranges_.clear();
   oversized_.clear();
   beyond_.clear();
   stamp_.clear();
+  hits_.clear();
   laidOut_ = false;
   beyondCount_ = 0;
 }
@@ -140,7 +139,7 @@ void ProjectileGrid::LayOut() {
   for (size_t i = 0; i < targets_.size(); ++i) {
     beyond_[i] = Beyond(targets_[i]);
     beyondCount_ += beyond_[i];
-    ranges_[i] = RangeOf(lo_[i], hi_[i]);
+    ranges_[i] = RangeOf(corners_[i].lo, corners_[i].hi);
     Insert(static_cast<int32_t>(i));
   }
 }
@@ -193,8 +192,7 @@ void ProjectileGrid::Withdraw(int32_t index) {
 void ProjectileGrid::Renumber(int32_t from, int32_t to) {
   auto f = static_cast<size_t>(from), t = static_cast<size_t>(to);
   targets_[t] = targets_[f];
-  lo_[t] = lo_[f];
-  hi_[t] = hi_[f];
+  corners_[t] = corners_[f];
   ranges_[t] = ranges_[f];
   oversized_[t] = oversized_[f];
   beyond_[t] = beyond_[f];

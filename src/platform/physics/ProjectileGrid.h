@@ -100,11 +100,15 @@ class ProjectileGrid {
 
   // Per target, by index (a removal moves the last target into the hole).
   std::vector<GridTarget> targets_;
-  std::vector<Vec3> lo_, hi_;          // the bounds' corners, read by every query
+  struct Corners {
+    Vec3 lo, hi;
+  };
+  std::vector<Corners> corners_;       // the bounds' corners, read by every query
   std::vector<Range> ranges_;          // the cells each covers
   std::vector<uint8_t> oversized_;     // in the oversized list instead of cells
   std::vector<uint8_t> beyond_;        // reaches beyond the span
   mutable std::vector<uint32_t> stamp_;  // last query that visited each target
+  mutable std::vector<int32_t> hits_;    // a query's targets before they are visited (one per target)
   std::vector<int32_t> indexOfSlot_;   // by collider slot, -1: no target
 
   std::vector<int32_t> heads_;         // first node of each cell, -1: empty
@@ -131,21 +135,33 @@ void ProjectileGrid::Query(const Vec3& lo, const Vec3& hi, F&& visit) const {
     std::fill(stamp_.begin(), stamp_.end(), 0u);
     query_ = 1;
   }
+  // First the targets touched, in the order of the cells and their lists, without a call: the
+  // walk then keeps its indices in registers instead of saving them around each `visit` (which
+  // may append to the caller's lists). Each target comes once, so `hits_` has room for all.
+  const uint32_t query = query_;
+  uint32_t* const stamp = stamp_.data();
+  const Corners* const corners = corners_.data();
+  int32_t* const hits = hits_.data();
+  size_t found = 0;
   auto offer = [&](int32_t t) {
     auto i = static_cast<size_t>(t);
-    if (stamp_[i] == query_) return;
-    stamp_[i] = query_;
-    const Vec3 &tlo = lo_[i], &thi = hi_[i];
-    if (tlo.x <= hi.x && lo.x <= thi.x && tlo.y <= hi.y && lo.y <= thi.y && tlo.z <= hi.z && lo.z <= thi.z)
-      visit(targets_[i]);
+    if (stamp[i] == query) return;
+    stamp[i] = query;
+    const Vec3 &tlo = corners[i].lo, &thi = corners[i].hi;
+    if (tlo.x <= hi.x && lo.x <= thi.x && tlo.y <= hi.y && lo.y <= thi.y && tlo.z <= hi.z && lo.z <= thi.z) hits[found++] = t;
   };
   for (int32_t t : oversizedList_) offer(t);
-  Range r = RangeOf(lo, hi);
+  const Range r = RangeOf(lo, hi);
+  const int32_t* const heads = heads_.data();
+  const Node* const nodes = nodes_.data();
+  const auto rowLength = static_cast<size_t>(dims_[0]), layerSize = rowLength * static_cast<size_t>(dims_[1]);
   for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z)
-    for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+    for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y) {
+      const int32_t* row = heads + static_cast<size_t>(z) * layerSize + static_cast<size_t>(y) * rowLength;  // = CellIndex(0, y, z)
       for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
-        for (int32_t n = heads_[CellIndex(x, y, z)]; n >= 0; n = nodes_[static_cast<size_t>(n)].next)
-          offer(nodes_[static_cast<size_t>(n)].target);
+        for (int32_t node = row[x]; node >= 0; node = nodes[static_cast<size_t>(node)].next) offer(nodes[static_cast<size_t>(node)].target);
+    }
+  for (size_t k = 0; k < found; ++k) visit(targets_[static_cast<size_t>(hits[k])]);
 }
 
 }  // namespace sr
