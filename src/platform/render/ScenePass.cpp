@@ -103,14 +103,14 @@ void main() { o_color = vec4(mix(u_bottom, u_top, smoothstep(0.0, 1.0, v_t)), 1.
 
 // Opaque draws sort by state so that equal ones become one instanced call; transparent draws
 // sort back to front (the sorting order first), keeping equal neighbours batched.
-bool OpaqueLess(const DrawItem& a, const DrawItem& b) {
+bool OpaqueLess(const ScenePass::SortKey& a, const ScenePass::SortKey& b) {
   if (a.shader != b.shader) return a.shader < b.shader;
   if (a.mesh != b.mesh) return a.mesh < b.mesh;
   if (a.texture != b.texture) return a.texture < b.texture;
   if (a.grey != b.grey) return a.grey < b.grey;
   return a.viewDepth < b.viewDepth;
 }
-bool TransparentLess(const DrawItem& a, const DrawItem& b) {
+bool TransparentLess(const ScenePass::SortKey& a, const ScenePass::SortKey& b) {
   if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
   return a.viewDepth > b.viewDepth;
 }
@@ -132,8 +132,9 @@ constexpr size_t kMergeMinInstances = 8;
 // threads start on the frame only when it is handed over (a flush, the end of the pass). A merged
 // draw of this many small triangles keeps the calling thread busy for half a millisecond or
 // more, about what a hand-over costs the rasteriser (waking its threads, storing and reloading
-// the tiles), so the frame so far is handed over before it: the rasteriser shades the big
-// surfaces drawn until then while this thread bins the small triangles.
+// the tiles), so the frame so far is handed over before the pass's largest such draw: the
+// rasteriser shades the big surfaces drawn until then while this thread bins the small
+// triangles. Once a pass at most: on a machine without idle cores every hand-over is a cost.
 constexpr size_t kHandOverBeforeTriangles = 4096;
 
 }  // namespace
@@ -260,14 +261,23 @@ std::pair<size_t, size_t> ScenePass::Draw(RenderQueue& queue, const Mat4& viewPr
   covered_ = covered;
   warmedThisPass_ = false;
   auto& items = queue.items();
-  auto split = std::partition(items.begin(), items.end(), [](const DrawItem& d) { return !IsTransparent(d.shader); });
-  std::sort(items.begin(), split, OpaqueLess);
-  std::stable_sort(split, items.end(), TransparentLess);
-  const size_t opaqueCount = static_cast<size_t>(split - items.begin());
+  keys_.clear();
+  for (size_t k = 0; k < items.size(); ++k) {
+    const DrawItem& d = items[k];
+    keys_.push_back({d.mesh, d.texture, d.shader, d.grey, d.sortingOrder, d.viewDepth, k});
+  }
+  auto split = std::partition(keys_.begin(), keys_.end(), [](const SortKey& d) { return !IsTransparent(d.shader); });
+  std::sort(keys_.begin(), split, OpaqueLess);
+  std::stable_sort(split, keys_.end(), TransparentLess);
+  const size_t opaqueCount = static_cast<size_t>(split - keys_.begin());
+  sorted_.clear();
+  for (const SortKey& key : keys_) sorted_.push_back(items[key.index]);
+  items.swap(sorted_);  // both lists keep their room for the next frame
 
   // The frame's batches: runs of draws with the same state, each merged into one mesh or drawn
   // instanced.
   batches_.clear();
+  size_t handOverBefore = SIZE_MAX, mostTriangles = kHandOverBeforeTriangles - 1;
   for (size_t begin = 0; begin < items.size();) {
     size_t end = begin + 1;
     size_t limit = begin < opaqueCount ? opaqueCount : items.size();  // batches never mix the two
@@ -277,6 +287,10 @@ std::pair<size_t, size_t> ScenePass::Draw(RenderQueue& queue, const Mat4& viewPr
     Batch batch{begin, end, manySmall || oneOffs, 0, 0};
     if (batch.merged)
       for (size_t k = begin; k < end; ++k) batch.triangles += items[k].mesh->indexCount() / 3;
+    if (batch.triangles > mostTriangles) {
+      mostTriangles = batch.triangles;
+      handOverBefore = batches_.size();
+    }
     batches_.push_back(batch);
     begin = end;
   }
@@ -302,13 +316,14 @@ std::pair<size_t, size_t> ScenePass::Draw(RenderQueue& queue, const Mat4& viewPr
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), scratch_.data());
 
   BeginPass(queue, viewProjection, lighting, settings);
-  for (const Batch& b : batches_) {
+  for (size_t i = 0; i < batches_.size(); ++i) {
+    const Batch& b = batches_[i];
     if (b.begin == opaqueCount && sky) {
       DrawSky(*sky);
       current_ = nullptr;  // the sky's program is bound now
       sky = nullptr;
     }
-    if (b.merged && b.triangles >= kHandOverBeforeTriangles && drawCalls_ > 0) glFlush();
+    if (i == handOverBefore && drawCalls_ > 0) glFlush();
     if (b.merged)
       DrawMerged(items, b.begin, b.end);
     else

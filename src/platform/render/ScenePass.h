@@ -33,6 +33,20 @@ class ScenePass {
   // Starts a frame whose changes of draw state are counted in `waits`.
   void BeginFrame(gl::StateChangeWaits* waits);
 
+  // What the sort of the queue reads of a draw, and where the draw is. The frame's thousands of
+  // draws are a few times larger: sorting these and then placing each draw once where its key
+  // went moves a fraction of the bytes, in the very order sorting the draws gave (the sort makes
+  // the same comparisons of the same values).
+  struct SortKey {
+    const Mesh* mesh;
+    const Texture* texture;
+    ShaderKind shader;
+    bool grey;
+    int32_t sortingOrder;
+    float viewDepth;
+    size_t index;  // in the queue as filled
+  };
+
  private:
   struct Instance {
     Mat4 model;
@@ -104,6 +118,8 @@ class ScenePass {
   size_t instanceCapacity_ = 0;
   gl::VertexArray skyVao_;
   std::vector<Batch> batches_;
+  std::vector<SortKey> keys_;
+  std::vector<DrawItem> sorted_;  // swapped with the queue's list once sorted; both keep their room
   std::vector<Instance> scratch_;
   size_t identityInstance_ = 0;  // index of an identity instance in the buffer this frame
   std::vector<std::unique_ptr<Mesh>> merged_;  // one per merged batch of the frame (buffers reused)
