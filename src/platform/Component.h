@@ -51,7 +51,6 @@ enum CallbackBits : uint32_t {
   kCallbackBeginDrag = 1u << 9,
   kCallbackDrag = 1u << 10,
   kCallbackEndDrag = 1u << 11,
-  kCallbackPrefetchState = 1u << 12,  // PrefetchState (see there)
 };
 
 // Identity of a component class, concrete or abstract (Collider, Graphic, ...): a small number
@@ -100,6 +99,8 @@ class Component : public Object {
   bool isActiveAndEnabled() const { return live_; }
   // True once its Start has run (or would have, for a type without one); it stays true.
   bool hasStarted() const { return started_; }
+  // True from Destroy until it is freed at the end of the frame (its callbacks no longer run).
+  bool isBeingDestroyed() const { return destroying_; }
   // Asks the memory for what a call of this component reads first: its type and state (a hint
   // for loops over thousands of scattered components; nothing is read or changed).
   void Prefetch() const {
@@ -107,17 +108,12 @@ class Component : public Object {
     __builtin_prefetch(&updateSlot_);
   }
   // The next step, once Prefetch's lines have come: the rest of the component (its own fields
-  // lie beyond the first line), up to four lines; a type with PrefetchState says itself.
+  // lie beyond the first line), up to four lines.
   void PrefetchFields() const {
     const char* at = reinterpret_cast<const char*>(this);
     const size_t size = std::min<size_t>(KnownType().size, 4 * 64);
     for (size_t offset = 64; offset < size; offset += 64) __builtin_prefetch(at + offset);
   }
-  // For a type that knows which of its lines its callbacks read, and what they point to (a
-  // trail's points): asks for them, in two steps some components apart (step 0 instead of
-  // PrefetchFields, once the first line has come; step 1 once step 0's lines have). The callback
-  // loops call it only on types that override it. A hint: nothing may be changed.
-  virtual void PrefetchState(int /*step*/) const {}
 
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -242,8 +238,6 @@ constexpr uint32_t CallbacksOf() {
   if constexpr (!std::is_same_v<decltype(&T::OnBeginDrag), PointerFn>) m |= kCallbackBeginDrag;
   if constexpr (!std::is_same_v<decltype(&T::OnDrag), PointerFn>) m |= kCallbackDrag;
   if constexpr (!std::is_same_v<decltype(&T::OnEndDrag), PointerFn>) m |= kCallbackEndDrag;
-  if constexpr (!std::is_same_v<decltype(&T::PrefetchState), void (Component::*)(int) const>)
-    m |= kCallbackPrefetchState;
   return m;
 }
 

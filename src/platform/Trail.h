@@ -1,9 +1,10 @@
 // Trail renderers: a ribbon left behind a moving object (bullets), facing the camera, fading
 // from `startColor` at the object to `endColor` at its oldest point over `time` seconds.
 //
-// Points are recorded in LateUpdate on scaled time whether or not anything is drawn. A trail
-// starts empty whenever it is enabled (a pooled bullet shown somewhere else must not draw a
-// streak from where it was), and Clear() empties it at once.
+// Points are recorded on scaled time whether or not anything is drawn, once a frame after every
+// LateUpdate (so a point is where the object ends the frame's movement). A trail starts empty
+// whenever it is enabled (a pooled bullet shown somewhere else must not draw a streak from where
+// it was), and Clear() empties it at once.
 #pragma once
 
 #include "platform/ObjectHeap.h"
@@ -51,9 +52,10 @@ class TrailRenderer final : public Renderer {
     std::vector<Point, object_heap::Allocator<Point>> ring_;  // a power of two long, or empty; beside the objects
     size_t first_ = 0, count_ = 0;
   };
-  // First of the fields and beside the settings LateUpdate reads (time, minVertexDistance,
+  // First of the fields and beside the settings Record reads (time, minVertexDistance,
   // emitting): components start on a cache line, so these share the third.
   Points points_;
+  int32_t passSlot_ = -1;  // this trail's place in the world's pass (TrailPass), for its life
 
  public:
   TrailRenderer();
@@ -76,19 +78,24 @@ class TrailRenderer final : public Renderer {
 
   void Reflect(FieldVisitor& v) override;
   void OnEnable() override;
-  void LateUpdate() override;
+  void OnDisable() override;
   void Submit(RenderQueue& queue) const override;
-  // LateUpdate reads the line of the points and the settings, then the oldest point and the
-  // newest two, and writes the next one.
-  void PrefetchState(int step) const override {
-    if (step == 0) __builtin_prefetch(&points_);
-    else points_.Prefetch();
-  }
 
  protected:
   Material* DefaultMaterial() const override;
 
  private:
+  friend class TrailPass;
+  // Drops the points older than `time` and follows the object with the newest (the pass calls
+  // it once a frame for every live, started trail).
+  void Record();
+  // Record reads the line of the points and the settings, then the oldest point and the newest
+  // two, and writes the next one: asked for in two steps some trails apart.
+  void PrefetchRecord(int step) const {
+    if (step == 0) __builtin_prefetch(&points_);
+    else points_.Prefetch();
+  }
+
   mutable std::unique_ptr<Mesh> ribbon_;
 };
 

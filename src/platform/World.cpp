@@ -216,6 +216,7 @@ void World::Frame() {
   RunCallbacks(update_, kCallbackUpdate, &Component::Update, "Update");
   tweens_->Update(time_->deltaTime(), time_->unscaledDeltaTime());
   RunCallbacks(lateUpdate_, kCallbackLateUpdate, &Component::LateUpdate, "LateUpdate");
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->LateStep();
   layouts_->ProcessLoads();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->Render();
 
@@ -253,26 +254,21 @@ void World::RunCallbacks(CallbackList& list, uint32_t, void (Component::*fn)(), 
 }
 
 void World::PrefetchAhead(const CallbackList& list, size_t i) {
-  // The thousands of bullets and trails called every frame lie scattered in memory, and most of
+  // The thousands of bullets' components called every frame lie scattered in memory, and most of
   // them read or move their placement, which reads their parent's and marks their children's: a
   // component is asked for some turns ahead, once it has come its object's placement, then its
   // parent's and its list of children, then the children's. An entry still in the list names a
   // live component (leaving the list is the first thing a component does on its way out).
-  // The component's own fields come with its placement, and what they point to (a trail's
-  // points) with its relatives.
+  // The component's own fields come with its placement.
   constexpr size_t kComponentAhead = 12, kPlacementAhead = 8, kRelativesAhead = 4, kChildrenAhead = 2;
   size_t n = list.items.size();
   auto component = [&](size_t ahead) -> const Component* { return i + ahead < n ? list.items[i + ahead] : nullptr; };
   if (const Component* c = component(kComponentAhead)) c->Prefetch();
   if (const Component* c = component(kPlacementAhead)) {
-    if (c->callbacks() & kCallbackPrefetchState) c->PrefetchState(0);
-    else c->PrefetchFields();
+    c->PrefetchFields();
     c->gameObject()->transform()->PrefetchPlacement();
   }
-  if (const Component* c = component(kRelativesAhead)) {
-    if (c->callbacks() & kCallbackPrefetchState) c->PrefetchState(1);
-    c->gameObject()->transform()->PrefetchRelatives();
-  }
+  if (const Component* c = component(kRelativesAhead)) c->gameObject()->transform()->PrefetchRelatives();
   if (const Component* c = component(kChildrenAhead)) c->gameObject()->transform()->PrefetchChildren();
 }
 
@@ -344,17 +340,33 @@ void World::RefreshActivation(GameObject* go) {
 }
 
 void World::Reconcile(GameObject* go) {
-  Ref<GameObject> self(go);
+  // The callbacks may free objects, this one and its children among them. Pools switch hundreds
+  // of copies on and off a frame, so an object is looked up by its handle (a read of the table of
+  // all objects) only once something has been freed since it was known alive, and the list of
+  // children is kept without allocating for the usual few.
+  const ObjectHandle self = go->handle();
+  uint64_t frees = Object::frees();
+  auto gone = [&frees](ObjectHandle h) { return Object::frees() != frees && !Object::FromHandle(h); };
   for (size_t i = 0; i < go->components_.size(); ++i) {
     ReconcileComponent(go->components_[i].get(), go->activeInHierarchy_);
-    if (!self) return;
+    if (gone(self)) return;
   }
-  std::vector<Ref<GameObject>> children;
-  children.reserve(go->transform_.children_.size());
-  for (Transform* c : go->transform_.children_) children.emplace_back(c->gameObject());
-  for (auto& child : children) {
-    GameObject* c = child.get();
-    if (c && c->transform_.parent_ == &go->transform_) Reconcile(c);
+  struct Child {
+    GameObject* object;
+    ObjectHandle handle;
+  };
+  constexpr size_t kKept = 8;
+  const std::vector<Transform*>& list = go->transform_.children_;
+  const size_t count = list.size();
+  Child kept[kKept];
+  std::vector<Child> more(count > kKept ? count : 0);
+  Child* children = count > kKept ? more.data() : kept;
+  for (size_t i = 0; i < count; ++i) children[i] = {list[i]->gameObject(), list[i]->gameObject()->handle()};
+  frees = Object::frees();
+  for (size_t i = 0; i < count; ++i) {
+    GameObject* c = children[i].object;
+    if (gone(children[i].handle)) continue;
+    if (c->transform_.parent_ == &go->transform_) Reconcile(c);
   }
 }
 

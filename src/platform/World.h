@@ -49,6 +49,7 @@ class WorldSystem {
   virtual ~WorldSystem() = default;
   virtual void BeginFrame() {}         // after input, before the fixed steps
   virtual void FixedStep(float) {}     // after the FixedUpdate callbacks of each fixed step
+  virtual void LateStep() {}           // after the LateUpdate callbacks
   virtual void Render() {}
   virtual void EndFrame() {}           // after deferred destruction
 };

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace sr {
 namespace {
 
@@ -141,6 +144,78 @@ TEST_F(RenderEffectsTest, TrailClearsOnRequestAndWhenShownAgain) {
   EXPECT_EQ(trail->positionCount(), 0);
   Step();
   EXPECT_EQ(trail->GetPosition(0), Vec3(100, 0, 0));
+}
+
+// Moves its object in LateUpdate: the trail must end where the object ends the frame, whichever
+// of the two the frame calls first.
+class LateMover : public Behaviour {
+  SR_COMPONENT(LateMover)
+  void LateUpdate() override { transform()->SetPosition(transform()->position() + Vec3(1, 0, 0)); }
+};
+
+TEST_F(RenderEffectsTest, TrailFollowsWhatLateUpdateMoved) {
+  GameObject* go = GameObject::Create("Bullet");
+  auto* trail = go->AddComponent<TrailRenderer>();  // registered before the mover
+  go->AddComponent<LateMover>();
+  for (int i = 1; i <= 3; ++i) {
+    Step();
+    EXPECT_EQ(trail->GetPosition(trail->positionCount() - 1), Vec3(static_cast<float>(i), 0, 0));
+  }
+}
+
+// A pool's churn: trails shown, hidden, destroyed and made anew in random order, frame after
+// frame, the new ones taking the places of the gone. Every shown trail's newest point is where
+// its object is; a hidden one keeps its points although its object moves.
+TEST_F(RenderEffectsTest, TrailsOfAChurningPoolRecordOnlyWhileShown) {
+  std::mt19937 random(7);
+  struct Shot {
+    GameObject* object;
+    TrailRenderer* trail;
+    std::vector<Vec3> hiddenPoints;
+  };
+  std::vector<Shot> shots;
+  auto make = [&] {
+    GameObject* go = GameObject::Create("Shot");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->time = 0.1f;
+    trail->minVertexDistance = 0;
+    shots.push_back({go, trail, {}});
+  };
+  for (int i = 0; i < 40; ++i) make();
+  for (int frame = 0; frame < 60; ++frame) {
+    for (size_t i = 0; i < shots.size(); ++i) {
+      Shot& s = shots[i];
+      switch (random() % 8) {
+        case 0:
+          if (s.object->activeSelf()) {
+            s.object->SetActive(false);
+            s.hiddenPoints.clear();
+            for (int p = 0; p < s.trail->positionCount(); ++p) s.hiddenPoints.push_back(s.trail->GetPosition(p));
+          } else {
+            s.object->SetActive(true);
+          }
+          break;
+        case 1:
+          Destroy(s.object);
+          shots.erase(shots.begin() + static_cast<std::ptrdiff_t>(i--));
+          make();  // at the back: not visited again this frame
+          continue;
+        default:
+          break;
+      }
+      s.object->transform()->SetPosition({static_cast<float>(frame), static_cast<float>(i), 0});
+    }
+    Step();
+    for (const Shot& s : shots) {
+      if (s.object->activeSelf()) {
+        ASSERT_GE(s.trail->positionCount(), 1);
+        EXPECT_EQ(s.trail->GetPosition(s.trail->positionCount() - 1), s.object->transform()->position());
+      } else {
+        ASSERT_EQ(s.trail->positionCount(), static_cast<int>(s.hiddenPoints.size()));
+        for (int p = 0; p < s.trail->positionCount(); ++p) EXPECT_EQ(s.trail->GetPosition(p), s.hiddenPoints[p]);
+      }
+    }
+  }
 }
 
 // ---- Animation ----

@@ -2,14 +2,90 @@
 
 #include "platform/GameObject.h"
 #include "platform/Time.h"
+#include "platform/World.h"
 #include "platform/render/RenderQueue.h"
 
 #include <algorithm>
 
 namespace sr {
 
+// The live trails of a world, recorded after the frame's LateUpdate callbacks. Thousands of
+// pooled bullets carry one, and the pool switches hundreds on and off a frame, so the callback
+// list holds them in no useful order: here each trail keeps the place it was first given, which
+// is the order the pool made its copies in, and so the order they lie in memory. Walking them
+// that way reads the trails, their objects and their points front to back.
+class TrailPass {
+ public:
+  static TrailPass& Of(World& world) {
+    TrailPass& pass = world.Local<TrailPass>();
+    if (!pass.step_) pass.step_ = &world.AddSystem<Step>(pass);
+    return pass;
+  }
+
+  void Enter(TrailRenderer* trail) {
+    if (trail->passSlot_ < 0) {
+      if (free_.empty()) {
+        trail->passSlot_ = static_cast<int32_t>(slots_.size());
+        slots_.push_back(nullptr);
+      } else {
+        trail->passSlot_ = free_.back();
+        free_.pop_back();
+      }
+    }
+    slots_[static_cast<size_t>(trail->passSlot_)] = trail;
+  }
+  void Leave(TrailRenderer* trail) {
+    if (trail->passSlot_ >= 0) slots_[static_cast<size_t>(trail->passSlot_)] = nullptr;
+  }
+  void Release(TrailRenderer* trail) {
+    if (trail->passSlot_ < 0) return;
+    Leave(trail);
+    free_.push_back(trail->passSlot_);
+    trail->passSlot_ = -1;
+  }
+
+ private:
+  // The world calls systems after its LateUpdate callbacks; trails are recorded then.
+  class Step final : public WorldSystem {
+   public:
+    explicit Step(TrailPass& pass) : pass_(pass) {}
+    void LateStep() override { pass_.Record(); }
+
+   private:
+    TrailPass& pass_;
+  };
+
+  void Record() {
+    // A trail as the callbacks treat one: live (in its slot), started and not on its way out.
+    // Recording calls nothing, so no trail enters or leaves during the walk.
+    constexpr size_t kTrailAhead = 12, kStateAhead = 8, kPointsAhead = 4;
+    const size_t n = slots_.size();
+    auto ahead = [&](size_t i, size_t k) -> const TrailRenderer* { return i + k < n ? slots_[i + k] : nullptr; };
+    for (size_t i = 0; i < n; ++i) {
+      if (const TrailRenderer* t = ahead(i, kTrailAhead)) t->Prefetch();
+      if (const TrailRenderer* t = ahead(i, kStateAhead)) {
+        t->PrefetchRecord(0);
+        t->gameObject()->transform()->PrefetchPlacement();
+      }
+      if (const TrailRenderer* t = ahead(i, kPointsAhead)) {
+        t->PrefetchRecord(1);
+        t->gameObject()->transform()->PrefetchRelatives();
+      }
+      TrailRenderer* trail = slots_[i];
+      if (!trail || !trail->hasStarted() || trail->isBeingDestroyed()) continue;
+      World::Invoke(trail, "Record", [trail] { trail->Record(); });
+    }
+  }
+
+  std::vector<TrailRenderer*> slots_;  // null where the trail is not live
+  std::vector<int32_t> free_;          // slots of trails that are gone
+  Step* step_ = nullptr;
+};
+
 TrailRenderer::TrailRenderer() = default;
-TrailRenderer::~TrailRenderer() = default;
+TrailRenderer::~TrailRenderer() {
+  if (passSlot_ >= 0) gameObject()->world()->Local<TrailPass>().Release(this);
+}
 
 Material* TrailRenderer::DefaultMaterial() const {
   static Material* material = Material::Create(ShaderKind::Transparent, Color::White(), "Default-Trail").release();
@@ -43,9 +119,15 @@ void TrailRenderer::Clear() { points_.clear(); }
 void TrailRenderer::OnEnable() {
   Renderer::OnEnable();
   Clear();
+  TrailPass::Of(*gameObject()->world()).Enter(this);
 }
 
-void TrailRenderer::LateUpdate() {
+void TrailRenderer::OnDisable() {
+  Renderer::OnDisable();
+  gameObject()->world()->Local<TrailPass>().Leave(this);
+}
+
+void TrailRenderer::Record() {
   double now = Time::time();
   while (!points_.empty() && now - points_.front().born > time) points_.pop_front();
   if (!emitting) return;
