@@ -36,7 +36,7 @@ class TrailRenderer final : public Renderer {
     const Point& back() const { return (*this)[count_ - 1]; }
     Point& back() { return (*this)[count_ - 1]; }
     void pop_front() {
-      first_ = (first_ + 1) & (ring_.size() - 1);
+      first_ = (first_ + 1) & static_cast<uint32_t>(ring_.size() - 1);
       --count_;
     }
     void push_back(const Point& p);
@@ -44,18 +44,21 @@ class TrailRenderer final : public Renderer {
       if (ring_.empty()) return;
       const size_t mask = ring_.size() - 1;
       __builtin_prefetch(&ring_[first_]);
-      __builtin_prefetch(&ring_[(first_ + count_ + 2 * mask) & mask]);  // the one before the newest
-      __builtin_prefetch(&ring_[(first_ + count_) & mask]);             // where the next one goes
+      __builtin_prefetch(&ring_[(first_ + count_ + mask) & mask]);  // the newest
+      __builtin_prefetch(&ring_[(first_ + count_) & mask]);         // where the next one goes
     }
 
    private:
     std::vector<Point, object_heap::Allocator<Point>> ring_;  // a power of two long, or empty; beside the objects
-    size_t first_ = 0, count_ = 0;
+    uint32_t first_ = 0, count_ = 0;
   };
   // First of the fields and beside the settings Record reads (time, minVertexDistance,
   // emitting): components start on a cache line, so these share the third.
   Points points_;
-  int32_t passSlot_ = -1;  // this trail's place in the world's pass (TrailPass), for its life
+  // The position of the point before the newest while there are two or more: each frame
+  // compares the object with it, and in the ring it mostly lies on another line than the one
+  // the frame writes.
+  Vec3 beforeNewest_{0};
 
  public:
   TrailRenderer();
@@ -89,14 +92,15 @@ class TrailRenderer final : public Renderer {
   // Drops the points older than `time` and follows the object with the newest (the pass calls
   // it once a frame for every live, started trail).
   void Record();
-  // Record reads the line of the points and the settings, then the oldest point and the newest
-  // two, and writes the next one: asked for in two steps some trails apart.
+  // Record reads the line of the points and the settings, then the oldest point, and writes the
+  // newest or the next one: asked for in two steps some trails apart.
   void PrefetchRecord(int step) const {
     if (step == 0) __builtin_prefetch(&points_);
     else points_.Prefetch();
   }
 
   mutable std::unique_ptr<Mesh> ribbon_;
+  int32_t passSlot_ = -1;  // this trail's place in the world's pass (TrailPass), for its life
 };
 
 }  // namespace sr

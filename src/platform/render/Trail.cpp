@@ -133,13 +133,11 @@ void TrailRenderer::Record() {
   if (!emitting) return;
   Vec3 here = transform()->position();
   // The newest point follows the object until it is far enough to leave a new one behind.
-  if (points_.size() >= 2) {
-    const Point& previous = points_[points_.size() - 2];
-    if (glm::distance(previous.position, here) < minVertexDistance) {
-      points_.back() = {here, now};
-      return;
-    }
+  if (points_.size() >= 2 && glm::distance(beforeNewest_, here) < minVertexDistance) {
+    points_.back() = {here, now};
+    return;
   }
+  if (!points_.empty()) beforeNewest_ = points_.back().position;
   points_.push_back({here, now});
 }
 
