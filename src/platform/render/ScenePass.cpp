@@ -408,10 +408,18 @@ void ScenePass::DrawRange(const std::vector<DrawItem>& items, const Batch& batch
 
 void ScenePass::DrawMerged(const std::vector<DrawItem>& items, size_t begin, size_t end) {
   const DrawItem& d = items[begin];
-  std::vector<MeshVertex> vertices;
-  std::vector<uint32_t> indices;
-  vertices.reserve(d.mesh->vertices().size() * (end - begin));
-  indices.reserve(d.mesh->indices().size() * (end - begin));
+  // Sized first and written in place: a frame places tens of thousands of vertices here, and
+  // growing the lists one vertex at a time cost as much as placing them.
+  size_t vertexCount = 0, indexCount = 0;
+  for (size_t k = begin; k < end; ++k) {
+    vertexCount += items[k].mesh->vertices().size();
+    indexCount += items[k].mesh->indices().size();
+  }
+  std::vector<MeshVertex> vertices(vertexCount);
+  std::vector<uint32_t> indices(indexCount);
+  MeshVertex* out = vertices.data();
+  uint32_t* outIndex = indices.data();
+  uint32_t base = 0;
   for (size_t k = begin; k < end; ++k) {
     const DrawItem& it = items[k];
     const auto& sv = it.mesh->vertices();
@@ -421,16 +429,15 @@ void ScenePass::DrawMerged(const std::vector<DrawItem>& items, size_t begin, siz
     Vec3 s2(glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])), glm::dot(Vec3(m[2]), Vec3(m[2])));
     s2 = glm::max(s2, Vec3(1e-8f));
     glm::mat3 r(m);
-    uint32_t base = static_cast<uint32_t>(vertices.size());
     for (const MeshVertex& v : sv) {
-      MeshVertex out;
-      out.position = Vec3(m * Vec4(v.position, 1));
-      out.normal = r * (v.normal / s2);
-      out.uv = v.uv * Vec2(it.uvTransform.x, it.uvTransform.y) + Vec2(it.uvTransform.z, it.uvTransform.w);
-      out.color = {v.color.r * it.color.r, v.color.g * it.color.g, v.color.b * it.color.b, v.color.a * it.color.a};
-      vertices.push_back(out);
+      out->position = Vec3(m * Vec4(v.position, 1));
+      out->normal = r * (v.normal / s2);
+      out->uv = v.uv * Vec2(it.uvTransform.x, it.uvTransform.y) + Vec2(it.uvTransform.z, it.uvTransform.w);
+      out->color = {v.color.r * it.color.r, v.color.g * it.color.g, v.color.b * it.color.b, v.color.a * it.color.a};
+      ++out;
     }
-    for (uint32_t i : si) indices.push_back(base + i);
+    for (uint32_t i : si) *outIndex++ = base + i;
+    base += static_cast<uint32_t>(sv.size());
   }
   if (indices.empty()) return;
   if (mergedUsed_ == merged_.size()) merged_.push_back(std::make_unique<Mesh>());
