@@ -4,6 +4,7 @@
 #include "platform/FileUtil.h"
 #include "platform/JsonLoader.h"
 #include "platform/World.h"
+#include "platform/WorldInternal.h"
 
 namespace sr {
 
@@ -72,6 +73,15 @@ std::unique_ptr<Prefab> Prefab::FromRoot(GameObject* dormantRoot) {
   auto prefab = std::make_unique<Prefab>();
   prefab->root_ = dormantRoot;
   return prefab;
+}
+
+GameObject* InstantiateConsuming(Prefab& prefab, Transform* parent, bool worldPositionStays) {
+  World& world = *World::Current();
+  std::unique_ptr<Prefab> taken = world.resources().TakeOut(prefab);
+  GameObject* root = taken ? taken->root_.get() : nullptr;
+  if (!root) return Instantiate(prefab, parent, worldPositionStays);
+  taken->root_ = Ref<GameObject>();
+  return WorldInternal::PlacePrefabAsset(world, root, parent, worldPositionStays);
 }
 
 Prefab::~Prefab() {

@@ -25,6 +25,7 @@
 namespace sr {
 
 class GameObject;
+class Transform;
 
 class Asset : public Object {
  public:
@@ -88,6 +89,16 @@ class ResourceCache {
   // game for templates nothing copies any more). Only for an asset no AssetRef or pointer holds.
   template <class T>
   void Forget(std::string_view path) { cache_.erase({std::type_index(typeid(T)), std::string(path)}); }
+  // Hands the cached `asset` over to the caller (null when the cache does not hold it); the next
+  // load of its path reads the file again.
+  template <class T>
+  std::unique_ptr<T> TakeOut(const T& asset) {
+    auto it = cache_.find({std::type_index(typeid(T)), asset.path()});
+    if (it == cache_.end() || it->second.get() != &asset) return nullptr;
+    std::unique_ptr<T> taken(static_cast<T*>(it->second.release()));
+    cache_.erase(it);
+    return taken;
+  }
 
   // Finds the file of a resource path, trying each extension in turn ("" = as given).
   std::optional<AssetSource> Locate(const std::string& path, std::span<const char* const> extensions) const;
@@ -132,8 +143,16 @@ class Prefab final : public Asset {
   static std::unique_ptr<Prefab> FromRoot(GameObject* dormantRoot);
 
  private:
+  friend GameObject* InstantiateConsuming(Prefab& prefab, Transform* parent, bool worldPositionStays);
   Ref<GameObject> root_;
 };
+
+// Instantiate for a template placed once and not copied again (a level): the prefab's own tree
+// goes into play instead of a copy of it, which saves copying every object of a large tree. The
+// prefab leaves the resource cache and is freed (`prefab` is gone after the call), so a later load
+// of its path builds it again from its file, the same tree. A prefab the cache does not hold is
+// copied as Instantiate does, since something else may still hold it.
+GameObject* InstantiateConsuming(Prefab& prefab, Transform* parent = nullptr, bool worldPositionStays = false);
 
 // A record asset: a JSON file read into T through T::Reflect (tuning data and the like).
 // Unknown keys and wrong types fail the load with the file, path and field.

@@ -487,12 +487,25 @@ GameObject* World::CloneDormant(const GameObject& original) { return CloneTrees(
 
 GameObject* World::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
   const Transform& ot = original.transform_;
-  Vec3 worldPos = ot.position();
-  Quat worldRot = ot.rotation();
-  Vec3 worldScale = ot.lossyScale();
-
+  Placement from{ot.position(), ot.rotation(), ot.lossyScale()};
   GameObject* copy = CloneDormant(original);
-  Transform& ct = copy->transform_;
+  Place(copy, from, parent, worldPositionStays);
+  return copy;
+}
+
+GameObject* World::PlacePrefabAsset(GameObject* root, Transform* parent, bool worldPositionStays) {
+  const Transform& t = root->transform_;
+  Placement from{t.position(), t.rotation(), t.lossyScale()};
+  root->prefabAsset_ = false;
+  Place(root, from, parent, worldPositionStays);
+  return root;
+}
+
+void World::Place(GameObject* tree, const Placement& from, Transform* parent, bool worldPositionStays) {
+  const Vec3& worldPos = from.position;
+  const Quat& worldRot = from.rotation;
+  const Vec3& worldScale = from.scale;
+  Transform& ct = tree->transform_;
   if (parent) {
     ct.parent_ = parent;
     parent->children_.push_back(&ct);
@@ -506,15 +519,14 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
       ct.SetLocalScale(Vec3(ps.x ? worldScale.x / ps.x : 0, ps.y ? worldScale.y / ps.y : 0, ps.z ? worldScale.z / ps.z : 0));
     }
   } else {
-    layouts_->AttachRoot(copy, layouts_->active());
+    layouts_->AttachRoot(tree, layouts_->active());
     ct.localPosition_ = worldPos;
     ct.localRotation_ = worldRot;
     ct.localRotationStale_ = true;
     ct.dirty_ = false;
     ct.MarkDirty();
   }
-  RefreshActivation(copy);
-  return copy;
+  RefreshActivation(tree);
 }
 
 // ---- Destruction ---------------------------------------------------------------------------------

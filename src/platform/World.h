@@ -149,6 +149,14 @@ class World {
   void OnComponentAdded(Component* c);
   void SetComponentEnabled(Component* c, bool enabled);
   void SetRootLayout(GameObject* root, Layout* layout);
+  GameObject* PlacePrefabAsset(GameObject* root, Transform* parent, bool worldPositionStays);
+  struct Placement {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  // Puts a dormant tree where Instantiate puts a copy (`from`: the original's world placement).
+  void Place(GameObject* tree, const Placement& from, Transform* parent, bool worldPositionStays);
 
   struct LocalSlot {
     virtual ~LocalSlot() = default;

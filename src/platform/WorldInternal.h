@@ -15,6 +15,11 @@ class WorldInternal {
   static GameObject* CreateDormant(World& world, std::string name) { return world.CreateDormant(std::move(name)); }
   // Makes `root` the root of a prefab asset (dormant with its subtree).
   static void MarkPrefabAsset(World& world, GameObject* root) { world.MarkPrefabAsset(root); }
+  // Puts a prefab asset's own tree into play where Instantiate would put a copy of it, instead of
+  // copying it (the asset gives the tree up first).
+  static GameObject* PlacePrefabAsset(World& world, GameObject* root, Transform* parent, bool worldPositionStays) {
+    return world.PlacePrefabAsset(root, parent, worldPositionStays);
+  }
   // Recomputes the active flags of `object`'s subtree and runs the callbacks that follow.
   static void RefreshActivation(World& world, GameObject* object) { world.RefreshActivation(object); }
   static void OnComponentAdded(World& world, Component* c) { world.OnComponentAdded(c); }

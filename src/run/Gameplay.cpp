@@ -261,7 +261,9 @@ bool Gameplay::PlaceTemplates() {
     return false;
   }
 
-  GameObject* levelObject = Instantiate(*levelTemplate, transform(), false);
+  // A level's template is copied nowhere else, and a level played again is built from its file
+  // again, so its own tree goes into play instead of a copy of it.
+  GameObject* levelObject = InstantiateConsuming(*levelTemplate, transform(), false);
   level_ = levelObject ? levelObject->GetComponentInChildren<sr::Level>(true) : nullptr;
   if (!level_) {
     Application::ReportFatalError("[Gameplay] the level 'Levels/" + name + "' has no Level component");

@@ -2,6 +2,7 @@
 // and the errors of texts that are not save files.
 #include "framework/Base64.h"
 #include "framework/Security.h"
+#include "platform/Crypto.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,41 @@ TEST(SecurityTest, ReadsAFileOfTheFormat) {
   EXPECT_EQ(Security::Decrypt(kGoldenFile, "Golden42"),
             R"({"nCoins":5,"level":1,"playCount":0,"levelFinish":1,"firstTime":"","skins":[],"currentSkin":0,)"
             R"("levelFireRate":1,"levelDmg":1,"maxIndexLevelCard":-1,"baseMoneyBuyGun":0,"currentStage":0})");
+}
+
+// The key derivation every save file depends on: the published PBKDF2-HMAC-SHA1 vectors, a key
+// of several blocks ending in a part of one, a pass phrase longer than a SHA-1 block (hashed
+// first), one exactly a block long, and an empty one.
+TEST(SecurityTest, DerivesTheStandardPbkdf2Keys) {
+  struct Case {
+    std::string passPhrase;
+    std::string salt;
+    int iterations;
+    size_t keyBytes;
+    const char* hex;
+  };
+  std::string hundred, thirtyTwo;
+  for (int i = 0; i < 100; ++i) hundred += static_cast<char>(i);
+  for (int i = 200; i < 232; ++i) thirtyTwo += static_cast<char>(i);
+  const Case cases[] = {
+      {"password", "salt", 1, 20, "0c60c80f961f0e71f3a9b524af6012062fe037a6"},
+      {"password", "salt", 2, 20, "ea6c014dc72d6f8ccd1ed92ace1d41f0d8de8957"},
+      {"password", "salt", 4096, 20, "4b007901b765489abead49d926f721d065a429c1"},
+      {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096, 25,
+       "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"},
+      {std::string("pass\0word", 9), std::string("sa\0lt", 5), 4096, 16, "56fa6aa75548099dcc37d7f03425e0c3"},
+      {hundred, thirtyTwo, 1000, 32, "aa15c96440f233122459f6c573cf0837e4d96c53197cfb03ca91e7a56f8ad0c9"},
+      {std::string(64, 'x'), "", 3, 41, "b4723bdf067c1471fd0bd853f993a86f8c0ef45e9c641042c39737e736947ea63f104cfff297f502b5"},
+      {"", "salt", 2, 20, "133a4ce837b4d2521ee2bf03e11c71ca794e0797"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> key(c.keyBytes);
+    std::vector<uint8_t> salt = Bytes(c.salt);
+    ASSERT_TRUE(Pbkdf2HmacSha1(c.passPhrase, salt, c.iterations, key)) << c.hex;
+    std::string hex;
+    for (uint8_t b : key) hex += "0123456789abcdef"[b >> 4], hex += "0123456789abcdef"[b & 15];
+    EXPECT_EQ(hex, c.hex) << c.passPhrase.size() << "-byte pass phrase, " << c.iterations << " rounds";
+  }
 }
 
 TEST(SecurityTest, SkipsAByteOrderMarkAndWhiteSpaceThatEditorsAdd) {

@@ -124,6 +124,61 @@ TEST_F(AssetLoadingTest, PrefabFieldsReferencesAndNestedOverrides) {
   EXPECT_EQ(prefab->root()->GetComponent<Probe>()->awakeCount, 0);
 }
 
+TEST_F(AssetLoadingTest, APrefabPlacedConsumingIsItsOwnTreeInPlayAndIsBuiltAgainWhenLoadedAgain) {
+  Write("Prefabs/Label.json", kLabel);
+  Write("Prefabs/Gate.json", R"({
+    "name": "Gate", "transform": { "position": [1, 2, 3] },
+    "components": [ { "type": "Probe", "hp": 7, "target": "Frame/Icon", "pivot": "Frame", "buddy": "Caption",
+                      "entries": [ { "level": 2, "marker": "." } ], "spawn": "Prefabs/Label" } ],
+    "children": [
+      { "name": "Frame", "children": [ { "name": "Icon", "active": false } ] },
+      { "prefab": "Prefabs/Label", "name": "Caption", "set": { "Probe.label": "x2", "Probe.enabled": false } }
+    ] })");
+  GameObject* parent = GameObject::Create("Parent");
+  parent->transform()->SetPosition({10, 0, 0});
+
+  Prefab* prefab = Resources::Load<Prefab>("Prefabs/Gate");
+  ASSERT_NE(prefab, nullptr);
+  GameObject* tree = prefab->root();
+  GameObject* copy = Instantiate(*prefab, parent->transform(), false);
+  GameObject* placed = InstantiateConsuming(*prefab, parent->transform(), false);
+
+  // The template's own objects, live where a copy would be, the same as that copy.
+  ASSERT_EQ(placed, tree);
+  EXPECT_TRUE(placed->activeInHierarchy());
+  EXPECT_EQ(placed->transform()->parent(), parent->transform());
+  EXPECT_EQ(placed->transform()->position(), copy->transform()->position());
+  auto* probe = placed->GetComponent<Probe>();
+  EXPECT_EQ(probe->awakeCount, 1);
+  EXPECT_EQ(probe->hp, 7);
+  Transform* frame = placed->transform()->Find("Frame");
+  EXPECT_EQ(probe->pivot.get(), frame);
+  EXPECT_EQ(probe->target.get(), frame->Find("Icon")->gameObject());
+  EXPECT_FALSE(frame->Find("Icon")->gameObject()->activeInHierarchy());
+  EXPECT_EQ(probe->entries[0].marker.get(), placed);
+  Probe* caption = placed->transform()->Find("Caption")->GetComponent<Probe>();
+  EXPECT_EQ(probe->buddy.get(), caption);
+  EXPECT_EQ(caption->label, "x2");
+  EXPECT_FALSE(caption->enabled());
+  EXPECT_EQ(caption->awakeCount, 1);
+  EXPECT_EQ(probe->spawn.get(), Resources::Load<Prefab>("Prefabs/Label"));
+
+  // The cache let it go: the next load builds a new dormant template from the file.
+  Prefab* again = Resources::Load<Prefab>("Prefabs/Gate");
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again->root(), placed);
+  EXPECT_FALSE(again->root()->activeInHierarchy());
+  EXPECT_EQ(again->root()->GetComponent<Probe>()->hp, 7);
+  EXPECT_TRUE(logs.errors().empty());
+
+  // A prefab the cache does not hold may be held elsewhere: it is copied and stays as it was.
+  auto loose = Prefab::FromRoot(BuildPrefabTree("loose", kLabel));
+  GameObject* looseCopy = InstantiateConsuming(*loose);
+  EXPECT_NE(looseCopy, loose->root());
+  EXPECT_TRUE(looseCopy->activeInHierarchy());
+  EXPECT_FALSE(loose->root()->activeInHierarchy());
+}
+
 TEST_F(AssetLoadingTest, CopyOfALiveObjectRemapsInnerReferencesAndKeepsOuterOnes) {
   GameObject* outside = GameObject::Create("Outside");
   GameObject* root = GameObject::Create("Root");
