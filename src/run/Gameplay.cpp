@@ -42,22 +42,19 @@ struct RunState {
   int32_t coins = 0;                      // CoinsEarned
   bool developerButtonsRevealed = false;  // the developer menu was revealed in this session
   bool warnedNoTuning = false;            // the missing tuning was reported once
-  std::string placedLevel;                // the level template placed last
   std::string placedFinish;               // the finish-section template placed last
 };
 RunState& Run() { return World::Current()->Local<RunState>(); }
 
-// The templates of a level and its finish section are kept while they are played again (a lost
-// level starts over from the same templates); once another one is placed, nothing copies them any
-// more, and their dormant trees would otherwise stay for the whole session, one more each level.
-// A section the tuning holds as a loaded asset (not by path alone) is the tuning's, and stays.
-void ReleaseTemplatesNoLongerPlaced(const std::string& levelPath, const LazyAssetRef<Prefab>& finish) {
+// A finish section's template is kept while it is played again (a lost level starts over with
+// the same section); once another is placed, nothing copies it any more, and each section's
+// dormant tree would otherwise stay for the whole session. A level's template needs nothing of
+// the kind: placing it hands its own tree to the scene. A section the tuning holds as a loaded
+// asset (not by path alone) is the tuning's, and stays.
+void ReleaseSectionNoLongerPlaced(const LazyAssetRef<Prefab>& finish) {
   const std::string finishPath = finish.asset() ? std::string() : finish.path();
   RunState& run = Run();
-  ResourceCache& cache = Resources::Cache();
-  if (!run.placedLevel.empty() && run.placedLevel != levelPath) cache.Forget<Prefab>(run.placedLevel);
-  if (!run.placedFinish.empty() && run.placedFinish != finishPath) cache.Forget<Prefab>(run.placedFinish);
-  run.placedLevel = levelPath;
+  if (!run.placedFinish.empty() && run.placedFinish != finishPath) Resources::Cache().Forget<Prefab>(run.placedFinish);
   run.placedFinish = finishPath;
 }
 
@@ -249,7 +246,7 @@ bool Gameplay::PlaceTemplates() {
     return false;
   }
   const size_t finishIndex = CycleIndex(Profile::LevelFinish(), finishes.size());
-  ReleaseTemplatesNoLongerPlaced("Levels/" + name, finishes[finishIndex]);
+  ReleaseSectionNoLongerPlaced(finishes[finishIndex]);
   // A section is loaded when first placed: the error lines of a broken one come from here.
   Prefab* finishTemplate = finishes[finishIndex].get();
   Prefab* levelTemplate = Resources::Load<Prefab>("Levels/" + name);

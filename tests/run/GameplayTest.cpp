@@ -100,8 +100,9 @@ TEST_F(LevelCycleTest, LevelAndFinishRepeatInACycleOfTheirOwnCounters) {
   }
 }
 
-// The templates of a level and its section stay while that level is played again and are let go
-// once another is placed: placing them later builds them from their files anew, as the first time.
+// A finish section's template stays while its level is played again and is let go once another is
+// placed: placing it later builds it from its file anew, as the first time; a level is built from
+// its file each time it is placed.
 TEST_F(LevelCycleTest, TemplatesPlacedAgainAfterOthersAreBuiltAnewFromTheirFiles) {
   WriteTemplates(2, 2);
   MakeWorld({assets->path().string()});
@@ -111,8 +112,9 @@ TEST_F(LevelCycleTest, TemplatesPlacedAgainAfterOthersAreBuiltAnewFromTheirFiles
     const char* finishName;
     float finishZ;
   };
-  // L1's file is rewritten (finish point 51 -> 70) once L2 is in play: only a fresh build sees it.
-  const Round rounds[] = {{1, "L1", "F1", 51}, {1, "L1", "F1", 51}, {2, "L2", "F2", 52}, {1, "L1", "F1", 70}};
+  // L1's file (finish point 51 -> 70) and F1's (its name) are rewritten once L2 is in play: only
+  // fresh builds see them.
+  const Round rounds[] = {{1, "L1", "F1", 51}, {1, "L1", "F1", 51}, {2, "L2", "F2", 52}, {1, "L1", "F1b", 70}};
   for (const Round& r : rounds) {
     SCOPED_TRACE(std::string("level ") + r.levelName + " at z " + std::to_string(r.finishZ));
     if (gameplay) DestroyImmediate(gameplay->gameObject());
@@ -131,6 +133,7 @@ TEST_F(LevelCycleTest, TemplatesPlacedAgainAfterOthersAreBuiltAnewFromTheirFiles
       std::string text = *ReadFileText(assets->path() / "Levels/L1.json");
       text.replace(text.find("51]"), 2, "70");
       assets->Write("Levels/L1.json", text);
+      assets->Write("Finish/F1.json", R"({ "name": "F1b", "components": [ { "type": "FinishController" } ] })");
     }
   }
 }
